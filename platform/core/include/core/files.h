@@ -1,0 +1,39 @@
+// Files: Windows-style names mapped to this system, the program's folder, the per-user folder,
+// whole-file reads and crash-safe writes. Text code page conversion (Windows-1251 <-> UTF-8).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// Folder holding the running executable (absolute, no trailing separator).
+std::filesystem::path programDir();
+// Overrides programDir() (tests).
+void setProgramDir(const std::filesystem::path& dir);
+
+// "\" becomes "/"; with cp1251 set, Windows-1251 bytes become UTF-8. A relative name is
+// resolved against programDir(), whatever the current folder is.
+std::filesystem::path mapWindowsPath(std::string_view name, bool cp1251 = false);
+
+// $XDG_DATA_HOME, else $HOME/.local/share (the application-data folder). Empty if neither.
+std::filesystem::path userDataDir();
+
+std::string cp1251ToUtf8(std::string_view bytes);
+// Characters with no Windows-1251 form become '?'.
+std::string utf8ToCp1251(std::string_view utf8);
+
+std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path);
+
+// Writes the whole file crash-safely: a temporary file in the same folder (named
+// ".NAME.tmp-PID", which no loader reads), fsync, rename over the old file, fsync the folder.
+// On any failure the old file stays as it was, the temporary file is removed, and *error says
+// what failed.
+bool writeFileAtomic(const std::filesystem::path& path, const void* data, size_t size,
+                     std::string* error = nullptr);
+
+}  // namespace core

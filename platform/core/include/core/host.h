@@ -1,0 +1,151 @@
+// platform/core: the SDL2 host every engine stand-in (hge, omega, asphyre) is built on.
+// Offers one window with the game's fixed resolution letterboxed and scaled, a frame clock
+// (real and paced, or virtual when a script plays), input as events plus held state in game
+// pixels, the script player and recorder, PNG screenshots. Relies on SDL2 and SDL2_image.
+//
+// Contract for engines:
+//  - Create one Host, call open(). Every frame: frame() (paces, advances the clock, gathers
+//    input; false means quit was asked: window closed, script ended or said quit), then draw
+//    with renderer() into the game-sized canvas, then present().
+//  - Always draw at game resolution; the canvas is the render target between frame() and
+//    present(). An engine that renders into its own texture targets must restore the canvas with
+//    bindCanvas() before drawing to the screen again.
+//  - Input is read from events() (this frame's events, in order) and the held-state queries.
+//    With a script playing, real input is ignored and the script's input is all there is.
+//  - nowMs() is the program clock: virtual (starts at 0, exactly 1000/fps per frame) with a
+//    script, else real time since open().
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace core {
+
+enum class EventType {
+  KeyDown,      // scancode; repeat set for auto-repeat
+  KeyUp,        // scancode
+  Text,         // text: UTF-8 characters typed
+  MouseMove,    // x, y in game pixels
+  MouseDown,    // button (1 left, 2 middle, 3 right), x, y
+  MouseUp,      // button, x, y
+  Wheel,        // wheel: notches, positive away from the user
+  FocusLost,
+  FocusGained,
+};
+
+struct Event {
+  EventType type = EventType::KeyDown;
+  int scancode = 0;  // SDL_Scancode
+  bool repeat = false;
+  int button = 0;
+  float x = 0, y = 0;  // game pixels
+  int wheel = 0;
+  std::string text;
+};
+
+struct HostConfig {
+  std::string title = "Game";
+  int width = 800;   // game resolution, pixels
+  int height = 600;
+  bool fullscreen = false;  // desktop full screen, letterboxed
+  int fps = 60;             // frame rate cap (and the virtual clock's frame length)
+  bool showCursor = true;   // system cursor over the window
+  bool smoothScaling = true;  // linear filtering when the canvas is scaled to the window
+};
+
+class Script;
+
+class Host {
+ public:
+  Host();
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // Opens the window and renderer. Reads PLATFORM_SCRIPT and PLATFORM_RECORD. A script that
+  // cannot be read or parsed is reported on stderr with its line, and the process exits with
+  // code 2. Returns false (with *error filled) when no window or renderer can be made.
+  bool open(const HostConfig& config, std::string* error = nullptr);
+  void close();
+  bool isOpen() const { return window_ != nullptr; }
+
+  // One frame: waits for the frame's time (sleeping), advances the clock, collects events.
+  // Returns false once quit has been requested (stays false afterwards).
+  bool frame();
+  // Shows the canvas letterboxed in the window; takes a pending script screenshot first.
+  void present();
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  SDL_Texture* canvas() const { return canvas_; }
+  void bindCanvas();  // makes the canvas the render target again
+  int width() const { return config_.width; }
+  int height() const { return config_.height; }
+
+  // Clock.
+  double nowMs() const;          // program time in milliseconds
+  double frameDeltaSeconds() const { return delta_; }  // time the last frame() advanced
+  bool virtualClock() const { return script_ != nullptr; }
+  uint64_t frameCount() const { return frames_; }
+
+  // Input.
+  const std::vector<Event>& events() const { return events_; }
+  bool scancodeHeld(int scancode) const;
+  bool vkHeld(int vk) const;   // Windows virtual-key code (1, 2, 4 are the mouse buttons)
+  bool dikHeld(int dik) const; // DirectInput key code
+  float mouseX() const { return mouseX_; }
+  float mouseY() const { return mouseY_; }
+  bool mouseHeld(int button) const;  // 1 left, 2 middle, 3 right
+  bool mouseInWindow() const { return mouseIn_; }
+  void startTextInput();
+  void stopTextInput();
+
+  // Window.
+  void setTitle(const std::string& utf8);
+  void setFullscreen(bool on);
+  bool fullscreen() const { return config_.fullscreen; }
+  void showCursor(bool on);
+  void setMouseGrab(bool on);
+  void requestQuit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+
+  // Saves the canvas as it is now (at game resolution) as PNG. False on failure.
+  bool saveScreenshot(const std::string& path);
+
+ private:
+  void pollSdl();
+  void applyScript();
+  void record(const Event& e);
+  void injectKey(int scancode, bool down);
+  void windowToGame(int wx, int wy, float& gx, float& gy) const;
+  SDL_Rect letterbox() const;
+
+  HostConfig config_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* canvas_ = nullptr;
+  std::vector<Event> events_;
+  std::vector<uint8_t> held_;  // by scancode
+  int mouseButtons_ = 0;       // bit (button - 1)
+  float mouseX_ = 0, mouseY_ = 0;
+  bool mouseIn_ = false;
+  bool quit_ = false;
+  uint64_t frames_ = 0;
+  double delta_ = 0;
+  uint64_t startTicks_ = 0;    // SDL performance counter at open
+  uint64_t lastFrameTicks_ = 0;
+  bool vsync_ = false;
+  std::unique_ptr<Script> script_;
+  size_t scriptPos_ = 0;
+  double scriptWaitUntil_ = 0;  // ms of virtual time
+  std::vector<int> tapRelease_;  // scancodes to release on the next frame
+  std::vector<int> buttonRelease_;
+  std::vector<std::string> pendingShots_;
+  FILE* recordFile_ = nullptr;
+  double recordLastMs_ = 0;
+};
+
+}  // namespace core

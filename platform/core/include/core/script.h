@@ -1,0 +1,35 @@
+// Input scripts: the headless replay format (one command a line, '#' comments, times in
+// milliseconds of virtual time). parseScript is the one reader, used by the host, the tests and
+// the fuzz target.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+struct ScriptCommand {
+  enum Kind { Wait, KeyDown, KeyUp, KeyTap, Text, MouseMove, MouseDown, MouseUp, MouseClick,
+              Wheel, Shot, Quit } kind = Wait;
+  double ms = 0;        // Wait
+  int scancode = 0;     // Key*
+  int button = 0;       // Mouse* (1 left, 2 middle, 3 right)
+  float x = 0, y = 0;   // MouseMove
+  int wheel = 0;        // Wheel
+  std::string text;     // Text (UTF-8), Shot (file name)
+  int line = 0;         // 1-based line in the script
+};
+
+class Script {
+ public:
+  std::vector<ScriptCommand> commands;
+};
+
+// Parses a whole script. On error returns false and sets *error to "line N: what".
+bool parseScript(std::string_view text, Script& out, std::string* error);
+
+// The script name of a key (SDL key name: "Up", "Escape", "A", "1"), for the recorder.
+std::string scriptKeyName(int scancode);
+
+}  // namespace core

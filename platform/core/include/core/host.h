@@ -133,6 +133,8 @@ class Host {
   float mouseX_ = 0, mouseY_ = 0;
   bool mouseIn_ = false;
   bool quit_ = false;
+  bool quitAfterFrame_ = false;  // script ended: this frame is drawn, the next one quits
+  bool started_ = false;
   uint64_t frames_ = 0;
   double delta_ = 0;
   uint64_t startTicks_ = 0;    // SDL performance counter at open

@@ -1,0 +1,118 @@
+// Effects and music on SDL2_mixer; silence whenever the device or a file is missing.
+#include "core/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace core {
+
+struct Sound {
+  Mix_Chunk* chunk;
+};
+struct Music {
+  Mix_Music* music;
+};
+
+namespace {
+bool g_tried = false;
+bool g_ok = false;
+int toMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+}  // namespace
+
+bool Audio::init() {
+  if (g_tried) return g_ok;
+  g_tried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return g_ok = false;
+  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return g_ok = false;
+  }
+  Mix_AllocateChannels(32);
+  return g_ok = true;
+}
+
+void Audio::shutdown() {
+  if (g_ok) {
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  g_ok = false;
+  g_tried = false;
+}
+
+bool Audio::available() { return g_ok; }
+
+Sound* Audio::loadSound(const std::filesystem::path& path) {
+  if (!g_ok) return nullptr;
+  Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+  return c ? new Sound{c} : nullptr;
+}
+
+void Audio::freeSound(Sound* s) {
+  if (!s) return;
+  if (g_ok) {
+    // A chunk must not be freed while a channel still plays it.
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+      if (Mix_GetChunk(ch) == s->chunk && Mix_Playing(ch)) Mix_HaltChannel(ch);
+    Mix_FreeChunk(s->chunk);
+  }
+  delete s;
+}
+
+int Audio::playSound(Sound* s, float volume, float pan, int loops) {
+  if (!g_ok || !s) return -1;
+  int ch = Mix_PlayChannel(-1, s->chunk, loops);
+  if (ch < 0) return -1;
+  Mix_Volume(ch, toMixVolume(volume));
+  float p = std::clamp(pan, -1.0f, 1.0f);
+  Uint8 left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p)));
+  Uint8 right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + p)));
+  Mix_SetPanning(ch, left, right);
+  return ch;
+}
+
+void Audio::stopChannel(int channel) {
+  if (g_ok && channel >= 0) Mix_HaltChannel(channel);
+}
+
+bool Audio::channelPlaying(int channel) { return g_ok && channel >= 0 && Mix_Playing(channel); }
+
+void Audio::setChannelVolume(int channel, float volume) {
+  if (g_ok && channel >= 0) Mix_Volume(channel, toMixVolume(volume));
+}
+
+Music* Audio::loadMusic(const std::filesystem::path& path) {
+  if (!g_ok) return nullptr;
+  Mix_Music* m = Mix_LoadMUS(path.c_str());
+  return m ? new Music{m} : nullptr;
+}
+
+void Audio::freeMusic(Music* m) {
+  if (!m) return;
+  if (g_ok) Mix_FreeMusic(m->music);  // halts it first when it is playing
+  delete m;
+}
+
+bool Audio::playMusic(Music* m, int loops) {
+  if (!g_ok || !m) return false;
+  return Mix_PlayMusic(m->music, loops) == 0;
+}
+
+void Audio::stopMusic() {
+  if (g_ok) Mix_HaltMusic();
+}
+
+bool Audio::musicPlaying() { return g_ok && Mix_PlayingMusic(); }
+
+void Audio::setMusicVolume(float volume) {
+  if (g_ok) Mix_VolumeMusic(toMixVolume(volume));
+}
+
+}  // namespace core

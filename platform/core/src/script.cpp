@@ -1,0 +1,146 @@
+// Reader of input scripts. Key names are SDL's ("Up", "Escape", "A", "1", "F5", "Space").
+#include "core/script.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace core {
+namespace {
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// Splits off the next blank-separated word.
+std::string_view word(std::string_view& s) {
+  s = trim(s);
+  size_t n = 0;
+  while (n < s.size() && s[n] != ' ' && s[n] != '\t') ++n;
+  std::string_view w = s.substr(0, n);
+  s.remove_prefix(n);
+  s = trim(s);
+  return w;
+}
+
+bool number(std::string_view w, double& out) {
+  if (w.empty() || w.size() > 32) return false;
+  std::string tmp(w);
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(tmp.c_str(), &end);
+  if (end != tmp.c_str() + tmp.size() || errno != 0 || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+int buttonByName(std::string_view w) {
+  if (w == "left") return 1;
+  if (w == "middle") return 2;
+  if (w == "right") return 3;
+  return 0;
+}
+
+int scancodeByName(std::string_view w) {
+  if (w.empty() || w.size() > 40) return 0;
+  std::string name(w);
+  SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
+  if (sc == SDL_SCANCODE_UNKNOWN) {
+    // Key names as printed on keys: also accept the keycode name (e.g. "Return" vs "Enter").
+    SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
+    if (k != SDLK_UNKNOWN) sc = SDL_GetScancodeFromKey(k);
+  }
+  return static_cast<int>(sc);
+}
+
+}  // namespace
+
+bool parseScript(std::string_view text, Script& out, std::string* error) {
+  out.commands.clear();
+  int lineNo = 0;
+  auto fail = [&](const std::string& what) {
+    if (error) *error = "line " + std::to_string(lineNo) + ": " + what;
+    out.commands.clear();
+    return false;
+  };
+  while (!text.empty()) {
+    size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+    ++lineNo;
+    line = trim(line);
+    if (line.empty() || line.front() == '#') continue;
+    ScriptCommand c;
+    c.line = lineNo;
+    std::string_view rest = line;
+    std::string_view cmd = word(rest);
+    if (cmd == "wait") {
+      double ms;
+      if (!number(word(rest), ms) || ms < 0 || ms > 1e9 || !rest.empty())
+        return fail("wait needs one number of milliseconds");
+      c.kind = ScriptCommand::Wait;
+      c.ms = ms;
+    } else if (cmd == "key") {
+      std::string_view how = word(rest);
+      if (how == "down") c.kind = ScriptCommand::KeyDown;
+      else if (how == "up") c.kind = ScriptCommand::KeyUp;
+      else if (how == "tap") c.kind = ScriptCommand::KeyTap;
+      else return fail("key needs down, up or tap");
+      if (rest.empty()) return fail("key needs a key name");
+      c.scancode = scancodeByName(rest);
+      if (c.scancode == 0) return fail("unknown key '" + std::string(rest) + "'");
+    } else if (cmd == "text") {
+      c.kind = ScriptCommand::Text;
+      // Everything after "text " as typed, including inner blanks.
+      std::string_view raw = trim(line.substr(4));
+      if (raw.empty()) return fail("text needs characters");
+      c.text = std::string(raw);
+    } else if (cmd == "mouse") {
+      std::string_view how = word(rest);
+      if (how == "move") {
+        double x, y;
+        if (!number(word(rest), x) || !number(word(rest), y) || !rest.empty())
+          return fail("mouse move needs X and Y");
+        c.kind = ScriptCommand::MouseMove;
+        c.x = static_cast<float>(x);
+        c.y = static_cast<float>(y);
+      } else if (how == "down" || how == "up" || how == "click") {
+        c.kind = how == "down" ? ScriptCommand::MouseDown
+                 : how == "up" ? ScriptCommand::MouseUp : ScriptCommand::MouseClick;
+        c.button = buttonByName(word(rest));
+        if (c.button == 0 || !rest.empty()) return fail("mouse button must be left, right or middle");
+      } else {
+        return fail("mouse needs move, down, up or click");
+      }
+    } else if (cmd == "wheel") {
+      double n;
+      if (!number(word(rest), n) || n != std::floor(n) || std::fabs(n) > 1000 || !rest.empty())
+        return fail("wheel needs a whole number of notches");
+      c.kind = ScriptCommand::Wheel;
+      c.wheel = static_cast<int>(n);
+    } else if (cmd == "shot") {
+      if (rest.empty()) return fail("shot needs a file name");
+      c.kind = ScriptCommand::Shot;
+      c.text = std::string(rest);
+    } else if (cmd == "quit") {
+      if (!rest.empty()) return fail("quit takes nothing");
+      c.kind = ScriptCommand::Quit;
+    } else {
+      return fail("unknown command '" + std::string(cmd) + "'");
+    }
+    out.commands.push_back(std::move(c));
+  }
+  return true;
+}
+
+std::string scriptKeyName(int scancode) {
+  const char* n = SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
+  return n ? n : "";
+}
+
+}  // namespace core

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "core/script.h"
+
+using core::parseScript;
+using core::Script;
+using core::ScriptCommand;
+
+TEST(Script, ReadsEveryCommand) {
+  Script s;
+  std::string err;
+  ASSERT_TRUE(parseScript("# intro\n\nwait 250\nkey down Up\nkey tap Escape\nkey up Return\n"
+                          "text Hello World\nmouse move 12 34.5\nmouse click left\n"
+                          "mouse down right\nmouse up middle\nwheel -2\nshot out/a.png\nquit\n",
+                          s, &err))
+      << err;
+  ASSERT_EQ(s.commands.size(), 12u);
+  EXPECT_EQ(s.commands[0].kind, ScriptCommand::Wait);
+  EXPECT_DOUBLE_EQ(s.commands[0].ms, 250);
+  EXPECT_EQ(s.commands[0].line, 3);
+  EXPECT_EQ(s.commands[1].kind, ScriptCommand::KeyDown);
+  EXPECT_NE(s.commands[1].scancode, 0);
+  EXPECT_EQ(s.commands[4].text, "Hello World");
+  EXPECT_FLOAT_EQ(s.commands[5].y, 34.5f);
+  EXPECT_EQ(s.commands[6].button, 1);
+  EXPECT_EQ(s.commands[7].button, 3);
+  EXPECT_EQ(s.commands[8].button, 2);
+  EXPECT_EQ(s.commands[9].wheel, -2);
+  EXPECT_EQ(s.commands[10].text, "out/a.png");
+  EXPECT_EQ(s.commands[11].kind, ScriptCommand::Quit);
+}
+
+TEST(Script, ErrorsNameTheirLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"wait\n", "line 1: wait needs one number of milliseconds"},
+      {"wait 10\nwait -5\n", "line 2: wait needs one number of milliseconds"},
+      {"wait 1e999\n", "line 1: wait needs one number of milliseconds"},
+      {"\n\nkey press A\n", "line 3: key needs down, up or tap"},
+      {"key down NoSuchKey\n", "line 1: unknown key 'NoSuchKey'"},
+      {"mouse move 1\n", "line 1: mouse move needs X and Y"},
+      {"mouse click thumb\n", "line 1: mouse button must be left, right or middle"},
+      {"wheel 1.5\n", "line 1: wheel needs a whole number of notches"},
+      {"jump\n", "line 1: unknown command 'jump'"},
+      {"quit now\n", "line 1: quit takes nothing"},
+  };
+  for (const auto& c : cases) {
+    Script s;
+    std::string err;
+    EXPECT_FALSE(parseScript(c.text, s, &err)) << c.text;
+    EXPECT_EQ(err, c.error) << c.text;
+    EXPECT_TRUE(s.commands.empty());
+  }
+}

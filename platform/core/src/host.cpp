@@ -428,6 +428,25 @@ void Host::setFullscreen(bool on) {
   if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+bool Host::resize(int width, int height) {
+  if (!renderer_ || width <= 0 || height <= 0) return false;
+  if (width == config_.width && height == config_.height) return true;
+  SDL_Texture* c = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     width, height);
+  if (!c) return false;
+  SDL_SetTextureScaleMode(c, config_.smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_DestroyTexture(canvas_);
+  canvas_ = c;
+  config_.width = width;
+  config_.height = height;
+  if (!config_.fullscreen) SDL_SetWindowSize(window_, width, height);
+  bindCanvas();
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  return true;
+}
+
 void Host::showCursor(bool on) {
   config_.showCursor = on;
   SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);

@@ -106,6 +106,9 @@ class Host {
   // Window.
   void setTitle(const std::string& utf8);
   void setFullscreen(bool on);
+  // Changes the game resolution of the open host: a new (black) canvas of that size, and a
+  // window of that size when windowed. False if the canvas cannot be made (the old one stays).
+  bool resize(int width, int height);
   bool fullscreen() const { return config_.fullscreen; }
   void showCursor(bool on);
   void setMouseGrab(bool on);

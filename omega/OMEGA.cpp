@@ -1,0 +1,106 @@
+// The unit OMEGA: loads the engine library, binds its entry points by name in order, and sets
+// up floating point at program start. Relies on dlopen/dlsym and platform/core (program folder,
+// message box).
+#include "OMEGA.h"
+
+#include <dlfcn.h>
+#include <fenv.h>
+#if defined(__i386__) || defined(__x86_64__)
+#include <fpu_control.h>
+#endif
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "core/files.h"
+#include "core/message.h"
+
+#define OMEGA_DEFINE_POINTER(result, name, params) result(*name) params = nullptr;
+OMEGA_ENTRY_POINTS(OMEGA_DEFINE_POINTER)
+#undef OMEGA_DEFINE_POINTER
+
+namespace {
+
+struct Entry {
+  const char* name;
+  void** slot;
+};
+
+#define OMEGA_ENTRY_ROW(result, name, params) {#name, reinterpret_cast<void**>(&name)},
+const Entry kEntries[] = {OMEGA_ENTRY_POINTS(OMEGA_ENTRY_ROW)};
+#undef OMEGA_ENTRY_ROW
+constexpr int kEntryCount = static_cast<int>(sizeof(kEntries) / sizeof(kEntries[0]));
+static_assert(kEntryCount == OMEGA_ENTRY_COUNT, "the engine has 201 entry points");
+
+void* gLibrary = nullptr;
+
+// All six exceptions masked, 64-bit mantissa, round to nearest: the x87 control word 0x133F the
+// games were written for, and the same masking and rounding for SSE arithmetic, so a division by
+// zero gives an infinity rather than a trap.
+void setUpFloatingPoint() {
+#if defined(__i386__) || defined(__x86_64__)
+  fpu_control_t cw = 0x133F;
+  _FPU_SETCW(cw);
+#endif
+  fedisableexcept(FE_ALL_EXCEPT);
+  fesetround(FE_TONEAREST);
+  feclearexcept(FE_ALL_EXCEPT);
+}
+
+struct FloatingPointSetUp {
+  FloatingPointSetUp() { setUpFloatingPoint(); }
+} gFloatingPointSetUp;
+
+void* openLibrary(const char* libraryName) {
+  std::string name = libraryName ? libraryName : "";
+  if (name.empty()) return nullptr;
+  if (name.size() > 4) {
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".dll") {
+      std::string stem = name.substr(0, name.size() - 4);
+      // Only the file part: a Windows folder in the name does not pick another folder here.
+      size_t slash = stem.find_last_of("/\\");
+      if (slash != std::string::npos) stem = stem.substr(slash + 1);
+      for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      std::filesystem::path beside = core::programDir() / ("lib" + stem + ".so");
+      if (void* h = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL)) return h;
+    }
+  }
+  return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+}  // namespace
+
+bool LoadOMEGA(const char* libraryName) {
+  if (gLibrary) UnloadOMEGA();
+  void* lib = openLibrary(libraryName);
+  if (!lib) {
+    core::messageBox("Error", "Error while loading OMEGA Engine", core::MessageKind::Error);
+    return false;
+  }
+  gLibrary = lib;
+  for (const Entry& e : kEntries) *e.slot = dlsym(lib, e.name);
+  return true;
+}
+
+void UnloadOMEGA() {
+  for (const Entry& e : kEntries) *e.slot = nullptr;
+  if (gLibrary) dlclose(gLibrary);
+  gLibrary = nullptr;
+}
+
+bool OMEGA_Loaded() { return gLibrary != nullptr; }
+
+const char* OMEGA_EntryName(int index) {
+  return index >= 0 && index < kEntryCount ? kEntries[index].name : nullptr;
+}
+
+void* OMEGA_EntryValue(int index) {
+  return index >= 0 && index < kEntryCount ? *kEntries[index].slot : nullptr;
+}
+
+#ifdef OMEGA_VOLUME_CONVERSION
+int32_t OMEGA_Volume(uint8_t percent) { return (100 - static_cast<int32_t>(percent)) * -50; }
+#endif

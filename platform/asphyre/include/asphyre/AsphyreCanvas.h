@@ -1,0 +1,53 @@
+// TAsphyreCanvas: 2D drawing onto the device (or onto any renderer, for tests and benchmarks):
+// outline and filled circles with smoothed edges, images by pattern, scaled from their
+// top-left corner or centred, rotated and scaled, and tinted regions for text.
+// Angles are radians, clockwise on screen (y points down).
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "asphyre/AsphyreTypes.h"
+
+namespace asphyre {
+
+class TAsphyreDevice;
+class TAsphyreImage;
+
+class TAsphyreCanvas {
+ public:
+  TAsphyreDevice* Publisher = nullptr;
+  // Settings of the form; edges are always smoothed, the rest has no effect here.
+  bool AlphaTesting = true;
+  int VertexCache = 4096;
+  bool Antialias = true;
+  bool Dithering = false;
+
+  // Draw onto this target instead of the publisher's (tests, benchmarks).
+  void SetTarget(const RenderTarget& target) { override_ = target; }
+  RenderTarget Target() const;
+
+  void Circle(double x, double y, double radius, TColor color, uint32_t effect);
+  void FillCircle(int x, int y, int radius, TColor color, uint32_t effect);
+  // Pattern of the image with its top-left corner at (x, y), scaled.
+  void DrawScaled(TAsphyreImage* image, double x, double y, int pattern, double scale,
+                  uint32_t effect);
+  // Pattern of the image centred at (x, y), rotated by angle, scaled.
+  void DrawRotated(TAsphyreImage* image, double x, double y, double angle, double scale,
+                   int pattern, uint32_t effect);
+  // A box of the image's picture at (x, y), unscaled, tinted by color (text glyphs).
+  void DrawRegion(TAsphyreImage* image, const SDL_Rect& source, double x, double y, TColor color,
+                  uint32_t effect);
+
+ private:
+  bool begin(RenderTarget& t, uint32_t effect);
+  void ring(const RenderTarget& t, double x, double y, const double* radii, const Uint8* alphas,
+            int rings, SDL_Color color);
+
+  RenderTarget override_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+};
+
+}  // namespace asphyre

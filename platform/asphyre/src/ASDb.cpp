@@ -1,0 +1,149 @@
+// TASDb on PhysFS: the archive is read into memory and mounted with PHYSFS_mountMemory.
+#include "asphyre/ASDb.h"
+
+#include <physfs.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/files.h"
+
+namespace asphyre {
+namespace {
+
+int g_physfsUsers = 0;
+unsigned g_nextMount = 0;
+
+std::string physfsError() {
+  PHYSFS_ErrorCode code = PHYSFS_getLastErrorCode();
+  const char* s = PHYSFS_getErrorByCode(code);
+  return s ? s : "unknown error";
+}
+
+bool acquirePhysfs(std::string* error) {
+  if (g_physfsUsers == 0 && !PHYSFS_isInit() && !PHYSFS_init(nullptr)) {
+    if (error) *error = "PhysFS: " + physfsError();
+    return false;
+  }
+  ++g_physfsUsers;
+  return true;
+}
+
+void releasePhysfs() {
+  if (g_physfsUsers > 0 && --g_physfsUsers == 0) PHYSFS_deinit();
+}
+
+}  // namespace
+
+TASDb::TASDb() = default;
+TASDb::~TASDb() { Close(); }
+
+bool TASDb::Open() {
+  Close();
+  std::filesystem::path path = core::mapWindowsPath(FileName);
+  label_ = FileName;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    lastError_ = FileName + ": archive not found (" + path.string() + ")";
+    return false;
+  }
+  auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxArchiveBytes) {
+    lastError_ = FileName + ": archive unreadable or too large";
+    return false;
+  }
+  std::optional<std::vector<uint8_t>> bytes = core::readFile(path);
+  if (!bytes) {
+    lastError_ = FileName + ": cannot read the archive";
+    return false;
+  }
+  bytes_ = std::move(*bytes);
+  return mount(FileName);
+}
+
+bool TASDb::OpenMemory(const void* data, size_t size, std::string_view label) {
+  Close();
+  label_ = label;
+  if (size > kMaxArchiveBytes) {
+    lastError_ = label_ + ": archive too large";
+    return false;
+  }
+  const auto* p = static_cast<const uint8_t*>(data);
+  bytes_.assign(p, p + size);
+  return mount(std::string(label));
+}
+
+bool TASDb::mount(std::string label) {
+  label_ = std::move(label);
+  if (bytes_.empty()) {
+    lastError_ = label_ + ": the archive is empty";
+    return false;
+  }
+  std::string err;
+  if (!acquirePhysfs(&err)) {
+    lastError_ = label_ + ": " + err;
+    bytes_.clear();
+    return false;
+  }
+  unsigned n = g_nextMount++;
+  mountPoint_ = "/asdb" + std::to_string(n);
+  memoryName_ = "asdb" + std::to_string(n) + ".zip";
+  if (!PHYSFS_mountMemory(bytes_.data(), bytes_.size(), nullptr, memoryName_.c_str(),
+                          mountPoint_.c_str(), 1)) {
+    lastError_ = label_ + ": not a valid archive (" + physfsError() + ")";
+    bytes_.clear();
+    releasePhysfs();
+    return false;
+  }
+  mounted_ = true;
+  std::optional<std::vector<uint8_t>> idx = ReadRecord(kAsdbIndexRecord, &err);
+  if (!idx) {
+    lastError_ = label_ + ": " + err;
+    Close();
+    return false;
+  }
+  std::string_view text(reinterpret_cast<const char*>(idx->data()), idx->size());
+  if (!parseAsdbIndex(text, index_, &err)) {
+    lastError_ = label_ + ": damaged index " + kAsdbIndexRecord + ", " + err;
+    Close();
+    return false;
+  }
+  lastError_.clear();
+  return true;
+}
+
+void TASDb::Close() {
+  if (mounted_) {
+    PHYSFS_unmount(memoryName_.c_str());
+    mounted_ = false;
+    releasePhysfs();
+  }
+  bytes_.clear();
+  bytes_.shrink_to_fit();
+  index_ = AsdbIndex{};
+}
+
+std::optional<std::vector<uint8_t>> TASDb::ReadRecord(std::string_view name,
+                                                      std::string* error) const {
+  auto failWith = [&](const std::string& what) -> std::optional<std::vector<uint8_t>> {
+    if (error) *error = "record '" + std::string(name.substr(0, 64)) + "': " + what;
+    return std::nullopt;
+  };
+  if (!mounted_) return failWith("archive not open");
+  if (!validAsdbName(name)) return failWith("bad record name");
+  std::string path = mountPoint_ + "/" + std::string(name);
+  PHYSFS_File* f = PHYSFS_openRead(path.c_str());
+  if (!f) return failWith("missing");
+  PHYSFS_sint64 len = PHYSFS_fileLength(f);
+  if (len < 0 || static_cast<uint64_t>(len) > kMaxRecordBytes) {
+    PHYSFS_close(f);
+    return failWith("unreadable or too large");
+  }
+  std::vector<uint8_t> data(static_cast<size_t>(len));
+  PHYSFS_sint64 got = len > 0 ? PHYSFS_readBytes(f, data.data(), static_cast<PHYSFS_uint64>(len)) : 0;
+  PHYSFS_close(f);
+  if (got != len) return failWith("damaged (" + physfsError() + ")");
+  return data;
+}
+
+}  // namespace asphyre

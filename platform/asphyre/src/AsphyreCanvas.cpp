@@ -1,0 +1,154 @@
+// Canvas on SDL_Renderer: circles are triangle rings whose outer vertices fade to transparent
+// (smooth edges without multisampling); images go through SDL_RenderCopyExF.
+#include "asphyre/AsphyreCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "asphyre/AsphyreDevice.h"
+#include "asphyre/AsphyreImages.h"
+
+namespace asphyre {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+int segmentsFor(double radius) {
+  int n = static_cast<int>(std::ceil(2 * kPi * radius / 4.0));
+  return std::clamp(n, 16, 512);
+}
+
+}  // namespace
+
+RenderTarget TAsphyreCanvas::Target() const {
+  if (override_.renderer) return override_;
+  if (Publisher) return Publisher->Target();
+  return RenderTarget{};
+}
+
+bool TAsphyreCanvas::begin(RenderTarget& t, uint32_t effect) {
+  t = Target();
+  if (!t.renderer) return false;
+  (void)effect;
+  SDL_SetRenderDrawBlendMode(t.renderer, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+// Concentric rings of vertices (radii ascending), each ring with its own alpha; the bands
+// between neighbouring rings are filled. Segments wholly outside the viewport are skipped.
+void TAsphyreCanvas::ring(const RenderTarget& t, double x, double y, const double* radii,
+                          const Uint8* alphas, int rings, SDL_Color color) {
+  double outer = radii[rings - 1];
+  SDL_Rect vp;
+  SDL_RenderGetViewport(t.renderer, &vp);
+  if (x + outer < 0 || y + outer < 0 || x - outer > vp.w || y - outer > vp.h) return;
+  int n = segmentsFor(outer);
+  vertices_.clear();
+  indices_.clear();
+  auto vert = [&](double r, double a, Uint8 alpha) {
+    SDL_Vertex v;
+    v.position = SDL_FPoint{static_cast<float>(x + std::cos(a) * r), static_cast<float>(y + std::sin(a) * r)};
+    v.color = SDL_Color{color.r, color.g, color.b, static_cast<Uint8>(color.a * alpha / 255)};
+    v.tex_coord = SDL_FPoint{0, 0};
+    vertices_.push_back(v);
+  };
+  double step = 2 * kPi / n;
+  for (int s = 0; s < n; ++s) {
+    double a0 = s * step, a1 = (s + 1) * step;
+    // Cull the segment by the box of its outer corners and the chord's bulge.
+    double cx0 = x + std::cos(a0) * outer, cy0 = y + std::sin(a0) * outer;
+    double cx1 = x + std::cos(a1) * outer, cy1 = y + std::sin(a1) * outer;
+    double ix0 = x + std::cos(a0) * radii[0], iy0 = y + std::sin(a0) * radii[0];
+    double ix1 = x + std::cos(a1) * radii[0], iy1 = y + std::sin(a1) * radii[0];
+    double minx = std::min({cx0, cx1, ix0, ix1}) - 2, maxx = std::max({cx0, cx1, ix0, ix1}) + 2;
+    double miny = std::min({cy0, cy1, iy0, iy1}) - 2, maxy = std::max({cy0, cy1, iy0, iy1}) + 2;
+    if (maxx < 0 || maxy < 0 || minx > vp.w || miny > vp.h) continue;
+    int base = static_cast<int>(vertices_.size());
+    for (int k = 0; k < rings; ++k) {
+      vert(radii[k], a0, alphas[k]);
+      vert(radii[k], a1, alphas[k]);
+    }
+    for (int k = 0; k + 1 < rings; ++k) {
+      int i0 = base + 2 * k, i1 = i0 + 1, o0 = i0 + 2, o1 = i0 + 3;
+      if (radii[k + 1] <= 0) continue;
+      // No zero-area triangles: the software renderer mishandles them next to real ones.
+      if (radii[k] <= 0)
+        indices_.insert(indices_.end(), {i0, o0, o1});
+      else
+        indices_.insert(indices_.end(), {i0, o0, o1, i0, o1, i1});
+    }
+  }
+  if (!indices_.empty())
+    SDL_RenderGeometry(t.renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+}
+
+void TAsphyreCanvas::Circle(double x, double y, double radius, TColor color, uint32_t effect) {
+  RenderTarget t;
+  if (!(radius > 0) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius) ||
+      !begin(t, effect))
+    return;
+  // A 1.5 pixel line: half a pixel of full colour with a pixel of fade each side.
+  double inner = std::max(0.0, radius - 1.25);
+  double radii[4] = {inner, std::max(inner, radius - 0.25), radius + 0.25, radius + 1.25};
+  const Uint8 alphas[4] = {0, 255, 255, 0};
+  ring(t, x, y, radii, alphas, 4, toSdlColor(color, effect == fxOpaque));
+}
+
+void TAsphyreCanvas::FillCircle(int x, int y, int radius, TColor color, uint32_t effect) {
+  RenderTarget t;
+  if (radius <= 0 || !begin(t, effect)) return;
+  double r = radius;
+  double radii[3] = {0.0, std::max(0.0, r - 0.5), r + 0.5};
+  const Uint8 alphas[3] = {255, 255, 0};
+  ring(t, x, y, radii, alphas, 3, toSdlColor(color, effect == fxOpaque));
+}
+
+void TAsphyreCanvas::DrawScaled(TAsphyreImage* image, double x, double y, int pattern,
+                                double scale, uint32_t effect) {
+  RenderTarget t = Target();
+  SDL_Rect src;
+  if (!image || !t.renderer || !image->PatternRect(pattern, src) || !(scale > 0)) return;
+  SDL_Texture* tex = image->Texture(t);
+  if (!tex) return;
+  SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), static_cast<float>(src.w * scale),
+                static_cast<float>(src.h * scale)};
+  SDL_SetTextureBlendMode(tex, effect == fxOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_RenderCopyF(t.renderer, tex, &src, &dst);
+}
+
+void TAsphyreCanvas::DrawRotated(TAsphyreImage* image, double x, double y, double angle,
+                                 double scale, int pattern, uint32_t effect) {
+  RenderTarget t = Target();
+  SDL_Rect src;
+  if (!image || !t.renderer || !image->PatternRect(pattern, src) || !(scale > 0) ||
+      !std::isfinite(angle))
+    return;
+  SDL_Texture* tex = image->Texture(t);
+  if (!tex) return;
+  float w = static_cast<float>(src.w * scale), h = static_cast<float>(src.h * scale);
+  SDL_FRect dst{static_cast<float>(x) - w / 2, static_cast<float>(y) - h / 2, w, h};
+  SDL_SetTextureBlendMode(tex, effect == fxOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_RenderCopyExF(t.renderer, tex, &src, &dst, angle * 180.0 / kPi, nullptr, SDL_FLIP_NONE);
+}
+
+void TAsphyreCanvas::DrawRegion(TAsphyreImage* image, const SDL_Rect& source, double x, double y,
+                                TColor color, uint32_t effect) {
+  RenderTarget t = Target();
+  if (!image || !t.renderer || source.w <= 0 || source.h <= 0) return;
+  SDL_Texture* tex = image->Texture(t);
+  if (!tex) return;
+  SDL_Color c = toSdlColor(color, effect == fxOpaque);
+  SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), static_cast<float>(source.w),
+                static_cast<float>(source.h)};
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  SDL_RenderCopyF(t.renderer, tex, &source, &dst);
+}
+
+}  // namespace asphyre

@@ -1,0 +1,90 @@
+// Device on core::Host.
+#include "asphyre/AsphyreDevice.h"
+
+#include "core/host.h"
+
+namespace asphyre {
+
+TAsphyreDevice::TAsphyreDevice() = default;
+TAsphyreDevice::~TAsphyreDevice() { Finalize(); }
+
+void TAsphyreDevice::SetWidth(int w) {
+  if (w <= 0 || w == width_) return;
+  width_ = w;
+  if (host_) resizePending_ = true;
+}
+
+void TAsphyreDevice::SetHeight(int h) {
+  if (h <= 0 || h == height_) return;
+  height_ = h;
+  if (host_) resizePending_ = true;
+}
+
+bool TAsphyreDevice::open() {
+  core::HostConfig cfg;
+  cfg.title = Caption;
+  cfg.width = width_;
+  cfg.height = height_;
+  cfg.fullscreen = !Windowed;
+  cfg.fps = 60;
+  cfg.showCursor = Windowed;
+  auto host = std::make_unique<core::Host>();
+  std::string err;
+  if (!host->open(cfg, &err)) {
+    lastError_ = err.empty() ? "cannot open the window" : err;
+    return false;
+  }
+  host_ = std::move(host);
+  generation_ = registerRenderer();
+  return true;
+}
+
+bool TAsphyreDevice::Initialize() {
+  if (host_) return true;
+  resizePending_ = false;
+  return open();
+}
+
+void TAsphyreDevice::Finalize() {
+  if (!host_) return;
+  retireRenderer(generation_);
+  host_->close();
+  host_.reset();
+  resizePending_ = false;
+}
+
+bool TAsphyreDevice::NextFrame() {
+  if (!host_) return false;
+  if (resizePending_) {
+    resizePending_ = false;
+    if (!host_->resize(width_, height_)) {
+      // Keep the size the canvas really has, so drawing and the game agree.
+      width_ = host_->width();
+      height_ = host_->height();
+    }
+  }
+  return host_->frame();
+}
+
+bool TAsphyreDevice::Render(TColor color, bool clear) {
+  if (!host_) return false;
+  SDL_Renderer* r = host_->renderer();
+  if (clear) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, 255);
+    SDL_RenderClear(r);
+  }
+  if (OnRender) OnRender();
+  return true;
+}
+
+void TAsphyreDevice::Flip() {
+  if (host_) host_->present();
+}
+
+RenderTarget TAsphyreDevice::Target() const {
+  if (!host_) return RenderTarget{};
+  return RenderTarget{host_->renderer(), generation_};
+}
+
+}  // namespace asphyre

@@ -1,0 +1,23 @@
+// Asteroids: the stream of rocks drifting across the screen behind the terrain (scenery only).
+#pragma once
+
+#include <vector>
+
+struct TAsteroid {
+  float X = 0, Y = 0, Radius = 0, Speed = 0;  // Speed in pixels per tick along X
+  bool Alive = false;
+};
+
+struct AsteroidsState {
+  std::vector<TAsteroid> Items;  // dead entries are reused
+};
+extern AsteroidsState asteroids;
+
+void AsteroidsReset();
+// Speed for a random draw r under the land's A and B; 0 means no asteroid can be made.
+float AsteroidSpeed(int r);
+// W = Trunc(|B - A|) x 1000, the spread of the random draw.
+int AsteroidSpread();
+void BuildAsteroids();
+void AsteroidStep();
+void DrawAsteroids();

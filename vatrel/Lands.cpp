@@ -1,0 +1,237 @@
+// Lands: land list, land file, loading and terrain drawing (see Lands.h).
+#include "Lands.h"
+
+#include <core/files.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "Asteroids.h"
+#include "Labels.h"
+#include "OMEGA.h"
+#include "Particles.h"
+#include "Ship.h"
+#include "Vatrel.h"
+
+LandsState lands;
+
+void LandsReset() {
+  auto reader = std::move(lands.ReadFile);
+  lands = LandsState{};
+  lands.ReadFile = reader ? std::move(reader) : ReadDataFile;
+}
+
+std::optional<std::vector<uint8_t>> ReadDataFile(const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  return core::readFile(core::mapWindowsPath(name));
+}
+
+namespace {
+
+// Little-endian field reader over a buffer whose size has been checked by the caller.
+struct Reader {
+  const uint8_t* p;
+  uint32_t u32() {
+    uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    p += 4;
+    return v;
+  }
+  int i32() { return static_cast<int>(u32()); }
+  float f32() {
+    uint32_t v = u32();
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+  }
+};
+
+struct Writer {
+  std::vector<uint8_t>& out;
+  void u32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+  }
+  void i32(int v) { u32(static_cast<uint32_t>(v)); }
+  void f32(float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    u32(v);
+  }
+};
+
+}  // namespace
+
+bool ParseLand(const uint8_t* data, size_t size, TLand& out, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  constexpr size_t kCountOffset = 1268;
+  if (size < kCountOffset + 4)
+    return fail("the file is shorter than its fields (" + std::to_string(size) + " bytes)");
+  TLand land;
+  for (int c = 0; c < kGridColumns; ++c)
+    for (int r = 0; r < kGridRows; ++r) land.TileGrid[c][r] = data[c * kGridRows + r];
+  Reader rd{data + kGridColumns * kGridRows};
+  land.TerrainColor = rd.i32();
+  land.BackgroundColor = rd.i32();
+  land.InterfaceColor = rd.i32();
+  land.TextColor = rd.i32();
+  land.MoonX = rd.f32();
+  land.MoonY = rd.f32();
+  land.MoonRadius = rd.f32();
+  land.MoonColor = rd.i32();
+  land.StartX = rd.f32();
+  land.StartY = rd.f32();
+  land.FuelCapacity = rd.f32();
+  land.ShipColor = rd.i32();
+  land.LifeCapacity = rd.f32();
+  land.AsteroidSpeedA = rd.f32();
+  land.AsteroidSpeedB = rd.f32();
+  land.AsteroidColor = rd.i32();
+  land.AsteroidRarity = rd.i32();
+  const int count = rd.i32();
+  if (land.AsteroidRarity < 1)
+    return fail("its asteroid rarity is " + std::to_string(land.AsteroidRarity) +
+                " (it must be at least 1)");
+  if (count < 1) return fail("it has no platform");
+  if (count > kMaxPlatforms)
+    return fail("it names " + std::to_string(count) + " platforms (at most " +
+                std::to_string(kMaxPlatforms) + ")");
+  const size_t need = kLandFixedSize + kPlatformRecordSize * static_cast<size_t>(count);
+  if (size < need)
+    return fail("the file is shorter than its fields (" + std::to_string(size) + " of " +
+                std::to_string(need) + " bytes)");
+  land.Platforms.resize(static_cast<size_t>(count));
+  for (auto& p : land.Platforms) {
+    p.X = rd.f32();
+    p.Y = rd.f32();
+    p.FuelBonus = rd.f32();
+    p.LifeBonus = rd.f32();
+  }
+  land.TargetPlatformColor = rd.i32();
+  land.VisitedPlatformColor = rd.i32();
+  land.OtherPlatformColor = rd.i32();
+  out = std::move(land);
+  return true;
+}
+
+std::vector<uint8_t> SerializeLand(const TLand& land) {
+  std::vector<uint8_t> out;
+  out.reserve(kLandFixedSize + kPlatformRecordSize * land.Platforms.size());
+  for (int c = 0; c < kGridColumns; ++c)
+    for (int r = 0; r < kGridRows; ++r) out.push_back(land.TileGrid[c][r]);
+  Writer w{out};
+  w.i32(land.TerrainColor);
+  w.i32(land.BackgroundColor);
+  w.i32(land.InterfaceColor);
+  w.i32(land.TextColor);
+  w.f32(land.MoonX);
+  w.f32(land.MoonY);
+  w.f32(land.MoonRadius);
+  w.i32(land.MoonColor);
+  w.f32(land.StartX);
+  w.f32(land.StartY);
+  w.f32(land.FuelCapacity);
+  w.i32(land.ShipColor);
+  w.f32(land.LifeCapacity);
+  w.f32(land.AsteroidSpeedA);
+  w.f32(land.AsteroidSpeedB);
+  w.i32(land.AsteroidColor);
+  w.i32(land.AsteroidRarity);
+  w.i32(static_cast<int>(land.Platforms.size()));
+  for (const auto& p : land.Platforms) {
+    w.f32(p.X);
+    w.f32(p.Y);
+    w.f32(p.FuelBonus);
+    w.f32(p.LifeBonus);
+  }
+  w.i32(land.TargetPlatformColor);
+  w.i32(land.VisitedPlatformColor);
+  w.i32(land.OtherPlatformColor);
+  return out;
+}
+
+namespace {
+
+// Reads, checks and, only when all is well, puts a new land in place with a fresh play state.
+bool LoadLandFile(int number) {
+  INI_LoadFromFile("lands.ini");
+  const std::string key = "land" + std::to_string(number);
+  const char* value = INI_ReadKeyStr("data", key.c_str());
+  const std::string name = value ? value : "";
+  std::string why;
+  TLand land;
+  if (name.empty()) {
+    why = "\"lands.ini\" names no file for it (key " + key + " of section data)";
+  } else if (auto bytes = lands.ReadFile ? lands.ReadFile(name) : std::nullopt; !bytes) {
+    why = "the file \"" + name + "\" is missing or cannot be read";
+  } else if (!ParseLand(bytes->data(), bytes->size(), land, &why)) {
+    why = "the file \"" + name + "\" is damaged: " + why;
+  }
+  if (!why.empty()) {
+    lands.Error = "Cannot load land " + std::to_string(number) + ": " + why + ".";
+    std::fprintf(stderr, "vatrel: %s\n", lands.Error.c_str());
+    return false;
+  }
+
+  lands.Land = std::move(land);
+  lands.Loaded = true;
+  lands.Error.clear();
+  const TLand& l = lands.Land;
+  PlaceShip(l.StartX, l.StartY, l.FuelCapacity, l.LifeCapacity);
+  BuildAsteroids();
+  lands.Completed = false;
+  for (auto& p : lands.Land.Platforms) p.Target = p.Visited = false;
+  lands.Land.Platforms.front().Target = true;
+  game.Running = true;
+  LabelsReset();
+  ParticlesReset();
+  const TPlatform& first = lands.Land.Platforms.front();
+  AddLabel("First", first.X, first.Y - 16);
+  AddLabel("Start", l.StartX, l.StartY - 16);
+  return true;
+}
+
+}  // namespace
+
+bool LoadLand() { return LoadLandFile(lands.LandNumber); }
+
+bool LoadLandNumber(int number) {
+  if (!LoadLandFile(number)) return false;
+  lands.LandNumber = number;
+  return true;
+}
+
+void ReadLandCount() {
+  INI_LoadFromFile("lands.ini");
+  lands.LandCount = INI_ReadKeyInt("data", "NLands");
+}
+
+void DrawTerrain() {
+  const TLand& l = lands.Land;
+  const int color = l.TerrainColor;
+  for (int c = 0; c < kGridColumns; ++c) {
+    for (int r = 0; r < kGridRows; ++r) {
+      const float x = float(c * kTileSize), y = float(r * kTileSize), s = float(kTileSize);
+      switch (l.TileGrid[c][r]) {
+        case 1:
+          for (int f : {3, 2}) Pr2D_Triangle(x + s, y, x + s, y + s, x, y + s, color, 255, f);
+          break;
+        case 2:
+          for (int f : {3, 2}) Pr2D_Triangle(x, y, x + s, y + s, x, y + s, color, 255, f);
+          break;
+        case 3:
+          for (int f : {3, 2}) Pr2D_Triangle(x, y, x + s, y, x + s, y + s, color, 255, f);
+          break;
+        case 4:
+          for (int f : {3, 2}) Pr2D_Triangle(x, y, x + s, y, x, y + s, color, 255, f);
+          break;
+        case 5:
+          for (int f : {3, 2}) Pr2D_Rect(x, y, s, s, color, 255, f);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}

@@ -1,0 +1,23 @@
+// Ship: the saucer's flight under gravity, its three thrusters, fuel, life, terrain contact,
+// destruction and drawing. Relies on Lands (grid, colours, capacities), Particles, Labels,
+// Sounds and the engine's Col_Line and key state.
+#pragma once
+
+struct ShipState {
+  float X = 0, Y = 0;     // centre, pixels
+  float VX = 0, VY = 0;   // pixels per tick
+  float Fuel = 0, Life = 0;
+  bool Alive = false;
+};
+extern ShipState ship;
+
+void ShipReset();
+// Puts the ship at the land's start, full tanks, alive, at rest.
+void PlaceShip(float x, float y, float fuel, float life);
+void ShipStep();
+void DrawShip();
+void DestroyShip();
+// Terrain and screen-edge contact of the hull at the ship's position: true if touching.
+bool HullTouchesTerrain();
+// The debris burst of a bounce or of destruction.
+void EmitDebris(int count, float radiusBase);

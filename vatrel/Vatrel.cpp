@@ -1,0 +1,139 @@
+// The program: engine set-up, start-up, the 25 ms tick, the frame and shutdown (see Vatrel.h).
+#include "Vatrel.h"
+
+#include <core/message.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "Asteroids.h"
+#include "IFace.h"
+#include "Labels.h"
+#include "Lands.h"
+#include "Moon.h"
+#include "OMEGA.h"
+#include "Particles.h"
+#include "Platforms.h"
+#include "Random.h"
+#include "Ship.h"
+#include "Sounds.h"
+
+VatrelState game;
+
+void ResetGame() {
+  game = VatrelState{};
+  LandsReset();
+  ShipReset();
+  ParticlesReset();
+  LabelsReset();
+  AsteroidsReset();
+  IFaceReset();
+  SoundsReset();
+  Randomize(0);
+}
+
+void TogglePause() {
+  game.Running = !game.Running;
+  PlaySound(Sound::Pause);
+}
+
+void RestartLand() {
+  LoadLand();
+  PlaySound(Sound::Click);
+}
+
+bool PreviousLand() {
+  if (lands.LandNumber <= 1) return false;
+  LoadLandNumber(lands.LandNumber - 1);
+  PlaySound(Sound::Click);
+  return true;
+}
+
+bool NextLand() {
+  if (lands.LandNumber >= lands.LandCount) return false;
+  LoadLandNumber(lands.LandNumber + 1);
+  PlaySound(Sound::Click);
+  return true;
+}
+
+void StartUp() {
+  // The engine's clock is virtual (and starts at 0) while a script plays, so replays repeat.
+  Randomize(U_GetTime ? static_cast<uint32_t>(U_GetTime()) : static_cast<uint32_t>(std::time(nullptr)));
+  InterfaceStart();
+  if (!LoadLand()) {
+    game.StartFailed = true;
+    core::messageBox("Vatrel", lands.Error);
+    OE_Quit();
+    return;
+  }
+  SoundsStart();
+  Mouse_Lock();
+  ReadLandCount();
+}
+
+void ShutDown() {
+  InterfaceStop();
+  SoundsStop();
+}
+
+namespace {
+
+// Each key is asked, so none of them keeps a press for a later tick.
+bool AnyPressed(std::initializer_list<int> keys) {
+  bool any = false;
+  for (int k : keys) any = Key_Press(k) || any;
+  return any;
+}
+
+}  // namespace
+
+void UpdateTick() {
+  if (!lands.Loaded) return;
+  if (Key_Down(VK_ESCAPE)) OE_Quit();
+  if (Key_Press(VK_SPACE)) TogglePause();
+  if (AnyPressed({VK_S, VK_D, VK_RETURN})) RestartLand();
+  if (AnyPressed({VK_Q, VK_W, VK_A, VK_NEXT})) PreviousLand();
+  if (AnyPressed({VK_E, VK_R, VK_F, VK_PRIOR})) NextLand();
+  InterfaceStep();
+  if (!game.Running) return;
+  ParticleStep();
+  AsteroidStep();
+  LabelStep();
+  if (!lands.Completed) {
+    ShipStep();
+    PlatformStep();
+  }
+}
+
+void DrawFrame() {
+  if (!lands.Loaded) {
+    Pr2D_Rect(0, 0, 640, 480, 0x000000, 255, 1);
+    return;
+  }
+  Pr2D_Rect(0, 0, 640, 480, lands.Land.BackgroundColor, 255, 1);
+  DrawMoon();
+  DrawAsteroids();
+  DrawTerrain();
+  DrawPlatforms();
+  DrawParticles();
+  DrawShip();
+  DrawLabels();
+  DrawInterface();
+  Pr2D_Circle(float(Mouse_X()), float(Mouse_Y()), 1, 0xFFFFFF, 255, 32, 2);
+}
+
+int RunVatrel(int argc, char** argv) {
+  ResetGame();
+  if (!LoadOMEGA("omega.dll")) return 1;
+  Timer_Create(UpdateTick, 25, 1);
+  OE_RegProcedure(1, StartUp);
+  OE_RegProcedure(0, DrawFrame);
+  OE_RegProcedure(2, ShutDown);
+  const bool windowed = argc > 1 && std::strcmp(argv[1], "windowed") == 0;
+  OE_SetScreenOptions(640, 480, 32, 0, windowed ? 0 : 1, 1);
+  OE_SetWndName("::VINTO:: ::Vatrel::");
+  OE_SetAdvancedOptions(0, 1, 0);
+  OE_Init(16, 0);
+  return game.StartFailed ? 1 : 0;
+}

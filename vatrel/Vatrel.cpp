@@ -123,9 +123,7 @@ void DrawFrame() {
   Pr2D_Circle(float(Mouse_X()), float(Mouse_Y()), 1, 0xFFFFFF, 255, 32, 2);
 }
 
-int RunVatrel(int argc, char** argv) {
-  ResetGame();
-  if (!LoadOMEGA("omega.dll")) return 1;
+void SetUpEngine(int argc, char** argv) {
   Timer_Create(UpdateTick, 25, 1);
   OE_RegProcedure(1, StartUp);
   OE_RegProcedure(0, DrawFrame);
@@ -134,6 +132,12 @@ int RunVatrel(int argc, char** argv) {
   OE_SetScreenOptions(640, 480, 32, 0, windowed ? 0 : 1, 1);
   OE_SetWndName("::VINTO:: ::Vatrel::");
   OE_SetAdvancedOptions(0, 1, 0);
+}
+
+int RunVatrel(int argc, char** argv) {
+  ResetGame();
+  if (!LoadOMEGA("omega.dll")) return 1;
+  SetUpEngine(argc, argv);
   OE_Init(16, 0);
   return game.StartFailed ? 1 : 0;
 }

@@ -26,5 +26,8 @@ void TogglePause();
 void RestartLand();
 bool PreviousLand();
 bool NextLand();
+// Creates the tick timer, registers the procedures, sets the screen mode ("windowed", exactly,
+// as the first argument gives a window; anything else full screen), the caption and options.
+void SetUpEngine(int argc, char** argv);
 // The program body: binds the engine, sets the screen and runs it. Returns the exit code.
 int RunVatrel(int argc, char** argv);

@@ -1,0 +1,163 @@
+// Land files and lands.ini: the layout read field by field, and every bad land refused whole,
+// leaving the land being played as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "FakeOmega.h"
+#include "Labels.h"
+#include "Lands.h"
+#include "Ship.h"
+#include "Vatrel.h"
+
+namespace {
+
+TEST(LandFile, LayoutRoundTripsAndGridIsColumnMajor) {
+  TLand land = fake::TestLand();
+  land.TileGrid[3][7] = 4;
+  land.Platforms.push_back(TPlatform{100, 200, 30, 4});
+  const auto bytes = SerializeLand(land);
+  ASSERT_EQ(bytes.size(), 1284u + 16u * 2);
+  EXPECT_EQ(bytes[3 * 30 + 7], 4);
+  float x;
+  std::memcpy(&x, &bytes[1272 + 16], 4);  // second platform's X
+  EXPECT_EQ(x, 100);
+
+  TLand back;
+  std::string error;
+  ASSERT_TRUE(ParseLand(bytes.data(), bytes.size(), back, &error)) << error;
+  EXPECT_EQ(back.TileGrid[3][7], 4);
+  EXPECT_EQ(back.StartY, 300);
+  EXPECT_EQ(back.AsteroidRarity, 50);
+  ASSERT_EQ(back.Platforms.size(), 2u);
+  EXPECT_EQ(back.Platforms[1].FuelBonus, 30);
+  EXPECT_EQ(back.OtherPlatformColor, 0xFF8800);
+
+  // Bytes after the last field are not read.
+  auto longer = bytes;
+  longer.resize(longer.size() + 10, 0xAB);
+  EXPECT_TRUE(ParseLand(longer.data(), longer.size(), back, &error));
+}
+
+TEST(LandFile, DamagedFilesAreRefusedWithAReason) {
+  const auto good = SerializeLand(fake::TestLand());
+  auto withInt = [&](size_t offset, int32_t v) {
+    auto b = good;
+    std::memcpy(&b[offset], &v, 4);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty", {}, "shorter than its fields"},
+      {"cut in the grid", std::vector<uint8_t>(good.begin(), good.begin() + 600), "shorter"},
+      {"cut in the platforms", std::vector<uint8_t>(good.begin(), good.end() - 20), "shorter"},
+      {"cut in the last colour", std::vector<uint8_t>(good.begin(), good.end() - 1), "shorter"},
+      {"no platform", withInt(1268, 0), "no platform"},
+      {"negative platforms", withInt(1268, -5), "no platform"},
+      {"huge platform count", withInt(1268, 0x7FFFFFFF), "platforms"},
+      {"rarity 0", withInt(1264, 0), "asteroid rarity is 0"},
+      {"negative rarity", withInt(1264, -3), "rarity"},
+  };
+  for (const auto& c : cases) {
+    TLand out = fake::TestLand();
+    out.StartX = 1234;
+    std::string error;
+    EXPECT_FALSE(ParseLand(c.bytes.data(), c.bytes.size(), out, &error)) << c.what;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(out.StartX, 1234) << c.what << ": output touched";
+  }
+}
+
+class LoadLandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::Install();
+    TLand second = fake::TestLand();
+    second.StartX = 100;
+    fake::UseLands({fake::TestLand(), second});
+    ASSERT_TRUE(LoadLand());
+    ReadLandCount();
+  }
+};
+
+TEST_F(LoadLandTest, LoadResetsPlayStateAndPlacesTheLabels) {
+  EXPECT_EQ(lands.LandCount, 2);
+  EXPECT_TRUE(ship.Alive);
+  EXPECT_EQ(ship.X, 320);
+  EXPECT_EQ(ship.Fuel, 500);
+  EXPECT_TRUE(lands.Land.Platforms[0].Target);
+  ASSERT_EQ(labels.Items.size(), 2u);
+  EXPECT_STREQ(labels.Items[0].Text, "First");
+  EXPECT_EQ(labels.Items[0].Y, 398 - 16);
+  EXPECT_STREQ(labels.Items[1].Text, "Start");
+  EXPECT_EQ(labels.Items[1].Y, 300 - 16);
+}
+
+TEST_F(LoadLandTest, AFailedLoadKeepsTheLandAndShowsWhichFile) {
+  ship.X = 77;
+  lands.Score = 9;
+  game.Running = false;
+  struct Case {
+    const char* what;
+    void (*damage)();
+    const char* shown;
+  } cases[] = {
+      {"missing file", [] { fake::engine.files.erase("land2.lnd"); }, "\"land2.lnd\" is missing"},
+      {"short file", [] { fake::engine.files["land2.lnd"].resize(1290); }, "\"land2.lnd\" is damaged"},
+      {"no key", [] { fake::engine.iniFiles["lands.ini"] = "[data]\nNLands=2\nland1=land1.lnd\n"; },
+       "names no file"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    ship.X = 77;
+    lands.Score = 9;
+    game.Running = false;
+    c.damage();
+    EXPECT_FALSE(NextLand() && lands.LandNumber != 1) << c.what;
+    EXPECT_EQ(lands.LandNumber, 1) << c.what;
+    EXPECT_EQ(ship.X, 77) << c.what;
+    EXPECT_EQ(lands.Land.StartX, 320) << c.what;
+    EXPECT_FALSE(game.Running) << c.what;
+    EXPECT_NE(lands.Error.find(c.shown), std::string::npos) << c.what << ": " << lands.Error;
+    fake::Frame();
+    bool shown = false;
+    for (const auto& d : fake::engine.draws) shown |= d.kind == "text" && d.text.find("Cannot load land 2") == 0;
+    EXPECT_TRUE(shown) << c.what;
+  }
+  // The message stays until a land is loaded.
+  RestartLand();
+  EXPECT_TRUE(lands.Error.empty());
+}
+
+TEST_F(LoadLandTest, ScoreAndLandNumberSurviveARestart) {
+  ASSERT_TRUE(NextLand());
+  lands.Score = 7;
+  RestartLand();
+  EXPECT_EQ(lands.LandNumber, 2);
+  EXPECT_EQ(lands.Score, 7);
+  EXPECT_EQ(ship.X, 100);
+}
+
+TEST_F(LoadLandTest, GridValuesAboveFiveAreNotDrawnAndNotSolid) {
+  TLand land = fake::TestLand();
+  for (int r = 0; r < 30; ++r) land.TileGrid[20][r] = 6 + r;
+  land.TileGrid[5][5] = 1;
+  fake::UseLands({land});
+  ASSERT_TRUE(LoadLand());
+  fake::Frame();
+  int triangles = 0, rects = 0;
+  for (const auto& d : fake::engine.draws) {
+    triangles += d.kind == "triangle";
+    rects += d.kind == "rect" && d.args[2] == 16 && d.args[3] == 16;
+  }
+  EXPECT_EQ(triangles, 2);   // tile 1, drawn with flags 3 then 2
+  EXPECT_EQ(rects, 2 * 39);  // the floor row, but not column 20
+  ship.X = 20 * 16 + 8;
+  ship.Y = 240;
+  EXPECT_FALSE(HullTouchesTerrain());
+}
+
+}  // namespace

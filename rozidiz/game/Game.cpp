@@ -1,0 +1,158 @@
+// Game: reset, level loading, the per-frame update with the landing test, score and clock.
+#include "game/Game.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "core/files.h"
+#include "game/PhysicsWorld.h"
+#include "game/Player.h"
+#include "game/Terrain.h"
+#include "hge/hge.h"
+#include "hge/wide.h"
+#include "ui/BitmapFont.h"
+#include "ui/ProfileStore.h"
+
+namespace rozidiz {
+
+std::wstring ClockText(float seconds) {
+  const int whole = static_cast<int>(seconds);
+  return hge::format(L"%d:%0.2d", whole / 60, whole % 60);
+}
+
+Game::Game(ProfileStore* profiles, BitmapFont* font, hgeSprite* balloonSprite, hgeSprite* cartSprite)
+    : hge_(hgeCreate(HGE_VERSION)),
+      profiles_(profiles),
+      font_(font),
+      balloonSprite_(balloonSprite),
+      cartSprite_(cartSprite) {}
+
+Game::~Game() {
+  player_.reset();
+  if (world_) world_->Clear();
+  world_.reset();
+  terrain_.reset();
+  if (hge_) hge_->Release();
+}
+
+bool Game::KeyHeld(int vk) const {
+  if (keys_) return keys_(vk);
+  return hge_ && hge_->Input_GetKeyState(vk);
+}
+
+void Game::Clear() {
+  level_ = 0;
+  score_ = 0;
+}
+
+void Game::Reset() {
+  running = false;
+  over = false;
+  levelTime_ = 0;
+  if (!world_) {
+    world_ = std::make_unique<PhysicsWorld>(100, 50, 20.0f, 0.1f, [this](const std::string& text) {
+      if (hge_) hge_->System_Log(L"%S", text.c_str());
+    });
+  }
+  world_->Clear();
+  player_.reset();
+  player_ = std::make_unique<Player>(this, world_.get(), balloonSprite_, cartSprite_);
+
+  struct Wall {
+    float w, h, x, y;
+  };
+  for (const Wall& w : {Wall{800, 20, 400, 600}, Wall{800, 20, 400, 0}, Wall{20, 600, 0, 300},
+                        Wall{20, 600, 800, 300}}) {
+    auto* box = new StaticBox(w.w, w.h);
+    world_->AddStatic(box);
+    box->SetTag(1);
+    box->SetPosition(w.x, w.y);
+  }
+  if (!terrain_) terrain_ = std::make_unique<Terrain>();
+  terrain_->Clear();
+}
+
+bool Game::Load() {
+  Reset();
+  if (!profiles_ || !profiles_->Exists(-1)) return false;
+
+  const std::wstring name = hge::format(L"data/ter/%d.ter", level_);
+  const wchar_t* full = hge_ ? hge_->Resource_MakePath(name.c_str()) : nullptr;
+  std::optional<std::vector<uint8_t>> bytes;
+  if (full) bytes = core::readFile(std::filesystem::path(hge::toUtf8(full)));
+  if (!bytes) {
+    if (hge_) hge_->System_Log(L"Terrain not found: %s", name.c_str());
+    return false;
+  }
+  const TerrainFile file = ParseTerrainFile(bytes->data(), bytes->size());
+  startX_ = static_cast<float>(file.startX);
+  startY_ = static_cast<float>(file.startY);
+  padX_ = static_cast<float>(file.padX);
+  padY_ = static_cast<float>(file.padY);
+  for (const Segment& s : file.segments) terrain_->AddSegment(s.x1, s.y1, s.x2, s.y2);
+  world_->SetTerrain(terrain_.get());
+  player_->Place(startX_, startY_);
+  return true;
+}
+
+void Game::LevelLost() {
+  if (hge_) hge_->System_Log(L"Level %d is lost.", level_);
+  over = true;
+}
+
+void Game::Update(float delta) {
+  if (over) {
+    if (hge_) {
+      hge_->Scene_Clear();
+      if (menu_) hge_->Scene_Set(menu_, 1);
+    }
+    return;
+  }
+  if (!world_ || !player_) return;
+  levelTime_ += delta;
+  player_->Control();
+  world_->Step(delta);
+  if (over) return;  // the cart died in this step
+
+  const float dx = player_->CartX() - padX_, dy = player_->CartY() - padY_;
+  const float vx = player_->MeanVX(), vy = player_->MeanVY();
+  if (std::sqrt(dx * dx + dy * dy) < kLandDistance && std::sqrt(vx * vx + vy * vy) < kLandSpeed) {
+    score_ = score_ + player_->Health() * 100 + 60 - levelTime_;
+    if (profiles_) {
+      profiles_->SetInteger(L"SCORE", static_cast<int>(score_));
+      profiles_->SetInteger(L"TIME", profiles_->GetInteger(L"TIME") + static_cast<int>(levelTime_));
+      // Records reach the disk at once, not only when the profile screen next saves.
+      profiles_->Save();
+    }
+    if (hge_) hge_->System_Log(L"Level %d completed.", level_);
+    level_ += 1;
+    if (Load()) {
+      running = true;
+    } else {
+      over = true;
+      if (hge_) {
+        hge_->System_Log(L"You win!");
+        const int score = profiles_ ? profiles_->GetInteger(L"SCORE") : 0;
+        const int time = profiles_ ? profiles_->GetInteger(L"TIME") : 0;
+        hge_->System_Log(L"Score: %d\nTime:  %d", score, time);
+      }
+    }
+  }
+}
+
+void Game::Render() {
+  if (running && hge_) {
+    hge_->Gfx_RenderLine(padX_ - 20, padY_ - 20, padX_ + 20, padY_ + 20, 0xFFFF0000, 0.5f);
+    hge_->Gfx_RenderLine(padX_ - 20, padY_ + 20, padX_ + 20, padY_ - 20, 0xFFFF0000, 0.5f);
+  }
+  if (world_) world_->Render();
+  if (player_) player_->DrawHud();
+  if (running && font_) {
+    font_->SetColor(0xFF000000);
+    font_->SetScale(0.8f);
+    font_->Print(400, 5, TEXT_CENTER, L"%d", static_cast<int>(score_));
+    font_->Print(400, 0.8f * font_->GetHeight() + 5, TEXT_CENTER, L"%s", ClockText(levelTime_).c_str());
+  }
+}
+
+}  // namespace rozidiz

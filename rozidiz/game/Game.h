@@ -1,0 +1,88 @@
+// The play object of rozidiz: level number, running score and level clock; owns the physics
+// world, the terrain and the player's craft; loads "data/ter/%d.ter" from disk beside the
+// program, decides when a level is completed (the cart at rest on the pad), lost or the last
+// one, writes "SCORE" and "TIME" into the selected profile (and saves the store at once), and
+// draws the field, the pad, the score and the clock. Relies on the engine (hgeCreate) for log,
+// random numbers, key state, paths, lines and the scene switch back to the main menu.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class HGE;
+class hgeScene;
+class hgeSprite;
+
+namespace rozidiz {
+
+class BitmapFont;
+class PhysicsWorld;
+class Player;
+class ProfileStore;
+class Terrain;
+
+// The level clock as drawn: whole seconds split into minutes and two-digit seconds ("1:05").
+std::wstring ClockText(float seconds);
+
+class Game {
+ public:
+  // Held-key query by Windows virtual-key code; the default reads the engine's key state.
+  using KeySource = std::function<bool(int vk)>;
+
+  // Nothing is owned but what the game builds itself; any pointer may be null (nothing drawn
+  // for a missing sprite or font; without a store no level loads).
+  Game(ProfileStore* profiles, BitmapFont* font, hgeSprite* balloonSprite, hgeSprite* cartSprite);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  void Clear();  // level 0, score 0: before a new run
+  void Reset();
+  bool Load();   // resets, then loads the current level's file; false without a selected profile
+  void Update(float delta);
+  void Render();
+  void LevelLost();
+
+  // The scene Update returns to (scene stack cleared) one frame after the run ended.
+  void SetMenuScene(hgeScene* scene) { menu_ = scene; }
+  void SetKeySource(KeySource keys) { keys_ = std::move(keys); }
+  bool KeyHeld(int vk) const;
+
+  bool running = false;  // controls, HUD, pad marker, score and clock active
+  bool over = false;     // the run ended (won or lost); back to the menu on the next Update
+
+  int level() const { return level_; }
+  void SetLevel(int level) { level_ = level; }
+  float score() const { return score_; }
+  float levelTime() const { return levelTime_; }
+  float startX() const { return startX_; }
+  float startY() const { return startY_; }
+  float padX() const { return padX_; }
+  float padY() const { return padY_; }
+  PhysicsWorld* world() const { return world_.get(); }
+  Player* player() const { return player_.get(); }
+  Terrain* terrain() const { return terrain_.get(); }
+
+  // Landing: cart closer to the pad than this (pixels), craft slower than kLandSpeed (px/s).
+  static constexpr float kLandDistance = 16.0f;
+  static constexpr float kLandSpeed = 5.0f;
+
+ private:
+  HGE* hge_;
+  ProfileStore* profiles_;
+  BitmapFont* font_;
+  hgeSprite* balloonSprite_;
+  hgeSprite* cartSprite_;
+  hgeScene* menu_ = nullptr;
+  KeySource keys_;
+  std::unique_ptr<PhysicsWorld> world_;
+  std::unique_ptr<Player> player_;
+  std::unique_ptr<Terrain> terrain_;
+  float startX_ = 0, startY_ = 0, padX_ = 0, padY_ = 0;
+  int level_ = 0;
+  float score_ = 0;
+  float levelTime_ = 0;  // seconds in the current level
+};
+
+}  // namespace rozidiz

@@ -1,0 +1,605 @@
+// PhysicsWorld on Bullet 3.24: a discrete dynamics world held in the plane z = 0, kinematic
+// boxes for the screen walls, a static triangle mesh for the terrain, ball joints, and contact
+// reports measured before the solver. This is the only file that includes Bullet.
+//
+// Settings chosen for this scale (pixels, gravity 20, bodies 6 to 32 units, 60 steps a second):
+//  - Linear factor (1, 1, 0) and angular factor (0, 0, 1) keep every body in the plane; Sync
+//    still projects the state onto it as a guarantee.
+//  - Craft bodies and walls never sleep: a sleeping Bullet body ignores forces, and a sleeping
+//    kinematic wall stops pushing.
+//  - Terrain walls have no thickness, so every dynamic body uses continuous collision (motion
+//    threshold 0.45 h, swept sphere 0.5 h, h = half size): without it 6 to 8 px bodies pass
+//    through a wall at 200 px/s. Margins stay Bullet's default; larger ones do not help.
+//  - Internal edges of the mesh (segment joints and the diagonal of each wall quad) are
+//    smoothed with Bullet's internal edge utility, so sliding bodies are not kicked up.
+//  - Contacts get no restitution: a bouncing cart could never come to rest on the pad.
+//  - Steps longer than kMaxStep are cut to it.
+#include "game/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <tuple>
+
+#include "game/Terrain.h"
+
+namespace rozidiz {
+
+// ---------------------------------------------------------------------------------------------
+// Allocator hook
+
+namespace {
+TrackingAllocator* gActive = nullptr;
+bool gHookInstalled = false;
+}  // namespace
+
+struct AllocatorHook {
+  static void* alloc(size_t size) {
+    if (gActive) {
+      gActive->total_ += static_cast<uint32_t>(size);
+      gActive->count_ += 1;
+    }
+    return std::malloc(size);
+  }
+  static void release(void* p) { std::free(p); }
+};
+
+TrackingAllocator* TrackingAllocator::activate(TrackingAllocator* tracker) {
+  if (!gHookInstalled) {
+    // Only the plain allocator is replaced; Bullet's aligned allocator sits on top of it, and
+    // blocks allocated before the hook was installed are freed with the same free().
+    btAlignedAllocSetCustom(&AllocatorHook::alloc, &AllocatorHook::release);
+    gHookInstalled = true;
+  }
+  TrackingAllocator* previous = gActive;
+  gActive = tracker;
+  return previous;
+}
+
+namespace {
+
+// Solves contacts in an order fixed by the bodies, not by the broadphase: the broadphase finds
+// pairs in an order that depends on where bodies were inserted and moved, and a different
+// solving order gives a slightly different run. With this, a replay only depends on the state.
+class OrderedSolver : public btSequentialImpulseConstraintSolver {
+ public:
+  btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                      int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                      const btContactSolverInfo& info, btIDebugDraw* draw, btDispatcher* dispatcher) override {
+    std::stable_sort(manifolds, manifolds + numManifolds, [](btPersistentManifold* a, btPersistentManifold* b) {
+      auto key = [](btPersistentManifold* m) {
+        int i0 = m->getBody0()->getWorldArrayIndex(), i1 = m->getBody1()->getWorldArrayIndex();
+        if (i0 > i1) std::swap(i0, i1);
+        const float d = m->getNumContacts() ? m->getContactPoint(0).getDistance() : 0.0f;
+        return std::make_tuple(i0, i1, m->getNumContacts(), d);
+      };
+      return key(a) < key(b);
+    });
+    return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds,
+                                                          constraints, numConstraints, info, draw, dispatcher);
+  }
+};
+
+}  // namespace
+
+namespace {
+
+struct ActiveScope {
+  explicit ActiveScope(TrackingAllocator* t) : previous(TrackingAllocator::activate(t)) {}
+  ~ActiveScope() { TrackingAllocator::activate(previous); }
+  TrackingAllocator* previous;
+};
+
+// Bullet has no logger; its warnings reach the debug drawer.
+class LogDrawer : public btIDebugDraw {
+ public:
+  explicit LogDrawer(const PhysicsWorld* world) : world_(world) {}
+  void drawLine(const btVector3&, const btVector3&, const btVector3&) override {}
+  void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
+  void reportErrorWarning(const char* text) override { world_->log(text ? text : ""); }
+  void draw3dText(const btVector3&, const char*) override {}
+  void setDebugMode(int mode) override { mode_ = mode; }
+  int getDebugMode() const override { return mode_; }
+
+ private:
+  const PhysicsWorld* world_;
+  int mode_ = DBG_NoDebug;
+};
+
+// Smooths contact normals on internal mesh edges (installed for the terrain body only).
+bool onContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
+                    const btCollisionObjectWrapper* w1, int partId1, int index1) {
+  const int flags = BT_TRIANGLE_CONVEX_DOUBLE_SIDED | BT_TRIANGLE_CONCAVE_DOUBLE_SIDED;
+  if (w1->getCollisionObject()->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK)
+    btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1, flags);
+  else if (w0->getCollisionObject()->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK)
+    btAdjustInternalEdgeContacts(cp, w0, w1, partId0, index0, flags);
+  return true;
+}
+
+constexpr float kTouch = 0.5f;  // a manifold point this close (pixels) counts as a contact
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl {
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<LogDrawer> drawer;
+
+  std::vector<btTypedConstraint*> joints;
+
+  // Terrain: Bullet keeps pointers into these arrays, so the world keeps its own copy.
+  std::vector<float> meshVertices;
+  std::vector<int> meshIndices;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  std::unique_ptr<btBvhTriangleMeshShape> meshShape;
+  std::unique_ptr<btTriangleInfoMap> meshInfo;
+  std::unique_ptr<btRigidBody> meshBody;
+
+  // Velocities before the solver, by body slot (user index 2), for the contact speeds.
+  struct PreState {
+    btVector3 linear, angular, centre;
+  };
+  std::vector<PreState> pre;
+
+  struct Report {
+    Body* a;
+    Body* b;  // null: terrain
+    float speed;
+  };
+  std::vector<Report> reports;
+
+  void destroyTerrain() {
+    if (meshBody) world->removeRigidBody(meshBody.get());
+    meshBody.reset();
+    meshInfo.reset();
+    meshShape.reset();
+    meshArray.reset();
+    meshVertices.clear();
+    meshIndices.clear();
+  }
+};
+
+PhysicsWorld::PhysicsWorld(int rigid, int animated, float gravity, float massScale, LogFn log)
+    : impl_(std::make_unique<Impl>()),
+      massScale_(massScale),
+      rigidCap_(rigid),
+      animatedCap_(animated),
+      jointCap_(2 * (rigid + animated)),
+      log_(std::move(log)) {
+  ActiveScope scope(&allocator_);
+  impl_->config = std::make_unique<btDefaultCollisionConfiguration>();
+  impl_->dispatcher = std::make_unique<btCollisionDispatcher>(impl_->config.get());
+  impl_->broadphase = std::make_unique<btDbvtBroadphase>();
+  impl_->solver = std::make_unique<OrderedSolver>();
+  impl_->world = std::make_unique<btDiscreteDynamicsWorld>(
+      impl_->dispatcher.get(), impl_->broadphase.get(), impl_->solver.get(), impl_->config.get());
+  impl_->world->setGravity(btVector3(0, gravity, 0));
+  impl_->drawer = std::make_unique<LogDrawer>(this);
+  impl_->world->setDebugDrawer(impl_->drawer.get());
+  impl_->world->setInternalTickCallback(
+      [](btDynamicsWorld* w, btScalar) {
+        static_cast<PhysicsWorld*>(w->getWorldUserInfo())->recordVelocitiesHook();
+      },
+      this, true);
+  impl_->world->setInternalTickCallback(
+      [](btDynamicsWorld* w, btScalar dt) {
+        static_cast<PhysicsWorld*>(w->getWorldUserInfo())->reportContacts(dt);
+      },
+      this, false);
+  gContactAddedCallback = &onContactAdded;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  Clear();
+  ActiveScope scope(&allocator_);
+  impl_->world.reset();
+  impl_->solver.reset();
+  impl_->broadphase.reset();
+  impl_->dispatcher.reset();
+  impl_->config.reset();
+}
+
+void PhysicsWorld::log(const std::string& text) const {
+  if (log_) log_(text);
+}
+
+int PhysicsWorld::jointCount() const { return static_cast<int>(impl_->joints.size()); }
+
+namespace {
+btCollisionShape* makeShape(const Body& body, float depth) {
+  if (body.shape == Body::Sphere) return new btSphereShape(body.width * 0.5f);
+  return new btBoxShape(btVector3(body.width * 0.5f, body.height * 0.5f, depth * 0.5f));
+}
+}  // namespace
+
+bool PhysicsWorld::AddStatic(Body* body) {
+  bodies_.emplace_back(body);
+  body->world = this;
+  if (animatedUsed_ >= animatedCap_) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Physics: animated body capacity (%d) exhausted.", animatedCap_);
+    log(text);
+    return false;
+  }
+  ActiveScope scope(&allocator_);
+  btCollisionShape* shape = makeShape(*body, 32.0f);
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape, btVector3(0, 0, 0));
+  info.m_restitution = 0;
+  auto* rb = new btRigidBody(info);
+  rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  rb->setActivationState(DISABLE_DEACTIVATION);
+  rb->setUserPointer(body);
+  rb->setUserIndex(0);
+  rb->setUserIndex2(-1);
+  impl_->world->addRigidBody(rb);
+  body->kitBody = rb;
+  ++animatedUsed_;
+  return true;
+}
+
+bool PhysicsWorld::AddDynamic(DynamicBody* body) {
+  bodies_.emplace_back(body);
+  body->world = this;
+  if (rigidUsed_ >= rigidCap_) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Physics: rigid body capacity (%d) exhausted.", rigidCap_);
+    log(text);
+    return false;
+  }
+  ActiveScope scope(&allocator_);
+  btCollisionShape* shape = makeShape(*body, (body->width + body->height) * 0.4f);
+  const float m = massScale_ * body->mass;
+  float inertia;
+  if (body->shape == Body::Sphere) {
+    const float r = body->width * 0.5f;
+    inertia = 0.4f * m * r * r;
+  } else {
+    const float c = std::max({body->width, body->height, (body->width + body->height) * 0.4f});
+    inertia = (2.0f / 3.0f) * m * c * c;
+  }
+  btRigidBody::btRigidBodyConstructionInfo info(body->mass, nullptr, shape,
+                                                btVector3(inertia, inertia, inertia));
+  info.m_restitution = 0;
+  auto* rb = new btRigidBody(info);
+  rb->setActivationState(DISABLE_DEACTIVATION);
+  rb->setLinearFactor(btVector3(1, 1, 0));
+  rb->setAngularFactor(btVector3(0, 0, 1));
+  const float h = 0.5f * std::min(body->width, body->shape == Body::Sphere ? body->width : body->height);
+  rb->setCcdMotionThreshold(0.45f * h);
+  rb->setCcdSweptSphereRadius(0.5f * h);
+  rb->setUserPointer(body);
+  rb->setUserIndex(0);
+  rb->setUserIndex2(-1);
+  impl_->world->addRigidBody(rb);
+  body->kitBody = rb;
+  ++rigidUsed_;
+  return true;
+}
+
+void PhysicsWorld::SetTerrain(Terrain* terrain) {
+  ActiveScope scope(&allocator_);
+  impl_->destroyTerrain();
+  terrain_ = terrain;
+  if (!terrain) return;
+  terrain->world = this;
+  terrain->BuildMesh();
+
+  // Bullet gets the vertices without their fourth component, and only the triangles with an
+  // area: a zero-length segment would give it a triangle without a normal.
+  const Terrain::Vertex* v = terrain->vertices();
+  for (int i = 0; i < terrain->vertexCount(); ++i) {
+    impl_->meshVertices.insert(impl_->meshVertices.end(), {v[i].x, v[i].y, v[i].z});
+  }
+  const Terrain::Triangle* t = terrain->triangles();
+  const int nv = terrain->vertexCount();
+  for (int i = 0; i < terrain->triangleCount(); ++i) {
+    const int32_t* ix = t[i].indices;
+    if (ix[0] < 0 || ix[1] < 0 || ix[2] < 0 || ix[0] >= nv || ix[1] >= nv || ix[2] >= nv) continue;
+    const btVector3 p0(v[ix[0]].x, v[ix[0]].y, v[ix[0]].z);
+    const btVector3 p1(v[ix[1]].x, v[ix[1]].y, v[ix[1]].z);
+    const btVector3 p2(v[ix[2]].x, v[ix[2]].y, v[ix[2]].z);
+    const btVector3 n = (p1 - p0).cross(p2 - p0);
+    if (!(n.length2() > 1e-6f) || !std::isfinite(n.length2())) continue;
+    impl_->meshIndices.insert(impl_->meshIndices.end(), {ix[0], ix[1], ix[2]});
+  }
+  const int triangles = static_cast<int>(impl_->meshIndices.size() / 3);
+  if (triangles == 0) return;
+
+  impl_->meshArray = std::make_unique<btTriangleIndexVertexArray>(
+      triangles, impl_->meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
+      static_cast<int>(impl_->meshVertices.size() / 3), impl_->meshVertices.data(),
+      3 * static_cast<int>(sizeof(float)));
+  impl_->meshShape = std::make_unique<btBvhTriangleMeshShape>(impl_->meshArray.get(), true);
+  impl_->meshInfo = std::make_unique<btTriangleInfoMap>();
+  btGenerateInternalEdgeInfo(impl_->meshShape.get(), impl_->meshInfo.get());
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, impl_->meshShape.get(), btVector3(0, 0, 0));
+  info.m_restitution = 0;
+  impl_->meshBody = std::make_unique<btRigidBody>(info);
+  impl_->meshBody->setCollisionFlags(impl_->meshBody->getCollisionFlags() |
+                                     btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+  impl_->meshBody->setUserPointer(nullptr);
+  impl_->meshBody->setUserIndex2(-1);
+  impl_->world->addRigidBody(impl_->meshBody.get());
+}
+
+bool PhysicsWorld::Join(Body* a, Body* b, float jx, float jy) {
+  if (!a || !b || !a->kitBody || !b->kitBody || a == b) return false;
+  if (jointCount() >= jointCap_) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Physics: joint capacity (%d) exhausted.", jointCap_);
+    log(text);
+    return false;
+  }
+  ActiveScope scope(&allocator_);
+  const btVector3 p(jx, jy, 0);
+  const btVector3 pa = a->kitBody->getCenterOfMassTransform().inverse() * p;
+  const btVector3 pb = b->kitBody->getCenterOfMassTransform().inverse() * p;
+  auto* joint = new btPoint2PointConstraint(*a->kitBody, *b->kitBody, pa, pb);
+  // The craft's rope asks for "damping 0.1, 5 iterations". Bullet's m_damping scales the
+  // velocity error removed per step (0.1 would make a rubber rope), so it stays 1 and the
+  // damping goes to the link's own spin (RopeLink sets it); the joint is solved in all of the
+  // solver's iterations, which keeps the pivots within a fraction of a pixel.
+  joint->m_setting.m_damping = 1.0f;
+  impl_->world->addConstraint(joint, false);  // joined bodies keep colliding
+  impl_->joints.push_back(joint);
+  return true;
+}
+
+void PhysicsWorld::AddForce(DynamicBody* body, float fx, float fy) {
+  if (!body || !body->kitBody) return;
+  body->kitBody->applyCentralForce(btVector3(fx * body->mass, fy * body->mass, 0));
+}
+
+void PhysicsWorld::SetForce(DynamicBody* body, float fx, float fy) {
+  if (!body || !body->kitBody) return;
+  body->kitBody->clearForces();
+  body->kitBody->applyCentralForce(btVector3(fx * body->mass, fy * body->mass, 0));
+}
+
+void PhysicsWorld::recordVelocitiesHook() {
+  auto& pre = impl_->pre;
+  pre.clear();
+  for (auto& b : bodies_) {
+    btRigidBody* rb = b->kitBody;
+    if (!rb) continue;
+    if (rb->isStaticOrKinematicObject()) {
+      rb->setUserIndex2(-1);
+      continue;
+    }
+    rb->setUserIndex2(static_cast<int>(pre.size()));
+    pre.push_back({rb->getLinearVelocity(), rb->getAngularVelocity(), rb->getCenterOfMassPosition()});
+  }
+}
+
+void PhysicsWorld::reportContacts(float dt) {
+  auto& reports = impl_->reports;
+  reports.clear();
+  btCollisionDispatcher* d = impl_->dispatcher.get();
+  const btCollisionObject* mesh = impl_->meshBody.get();
+  auto velocityAt = [&](const btCollisionObject* o, const btVector3& p) {
+    const int slot = o->getUserIndex2();
+    if (o == mesh || slot < 0 || slot >= static_cast<int>(impl_->pre.size())) return btVector3(0, 0, 0);
+    const Impl::PreState& s = impl_->pre[slot];
+    return s.linear + s.angular.cross(p - s.centre);
+  };
+
+  const int manifolds = d->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    float best = -1;
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& cp = m->getContactPoint(j);
+      const btVector3 p = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
+      const btVector3 rel = velocityAt(o0, p) - velocityAt(o1, p);
+      const float approach = rel.dot(cp.m_normalWorldOnB);  // negative when closing
+      const float dist = cp.getDistance();
+      if (dist > kTouch && dist + approach * dt > kTouch) continue;
+      const float len2 = rel.length2();
+      best = std::max(best, len2 < 0.000001f ? 0.0f : std::sqrt(len2));
+    }
+    if (best < 0) continue;
+    Body* a = static_cast<Body*>(o0->getUserPointer());
+    Body* b = static_cast<Body*>(o1->getUserPointer());
+    if (o0 == mesh) std::swap(a, b);  // terrain never reports: the body is A, no other body
+    if (!a || a == b) continue;
+    bool merged = false;
+    for (auto& r : reports) {
+      if ((r.a == a && r.b == b) || (r.a == b && r.b == a)) {
+        r.speed = std::max(r.speed, best);
+        merged = true;
+        break;
+      }
+    }
+    if (!merged) reports.push_back({a, b, best});
+  }
+  // Manifolds come in broadphase order; report in an order fixed by the bodies.
+  std::stable_sort(reports.begin(), reports.end(), [](const Impl::Report& l, const Impl::Report& r) {
+    auto key = [](const Impl::Report& x) {
+      return std::make_pair(x.a->kitBody ? x.a->kitBody->getWorldArrayIndex() : -1,
+                            x.b && x.b->kitBody ? x.b->kitBody->getWorldArrayIndex() : -1);
+    };
+    return key(l) < key(r);
+  });
+  lastReports_ = static_cast<int>(reports.size());
+  for (const auto& r : reports) {
+    if (!r.b) {
+      r.a->OnCollide(nullptr, r.speed);
+    } else {
+      r.a->OnCollide(r.b, r.speed);
+      r.b->OnCollide(r.a, r.speed);
+    }
+  }
+}
+
+void PhysicsWorld::Step(float delta) {
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    Body* body = bodies_[i].get();
+    body->Update(delta);
+    if (body->remove) {
+      Remove(body);
+      return;  // nothing is simulated in this frame
+    }
+  }
+  if (terrain_) terrain_->Update(delta);
+
+  float dt = std::isfinite(delta) ? std::clamp(delta, 0.0f, kMaxStep) : 0.0f;
+  lastReports_ = 0;
+  {
+    ActiveScope scope(&allocator_);
+    impl_->world->stepSimulation(dt, 0);
+  }
+  for (auto& b : bodies_) b->Sync();
+}
+
+void PhysicsWorld::Render() {
+  if (terrain_) terrain_->Render();
+  for (auto& b : bodies_) b->Render();
+}
+
+void PhysicsWorld::updateAabb(Body* body) {
+  if (body->kitBody) impl_->world->updateSingleAabb(body->kitBody);
+}
+
+void PhysicsWorld::freeKitBody(Body* body) {
+  btRigidBody* rb = body->kitBody;
+  if (!rb) return;
+  ActiveScope scope(&allocator_);
+  auto& joints = impl_->joints;
+  for (auto it = joints.begin(); it != joints.end();) {
+    btTypedConstraint* c = *it;
+    if (&c->getRigidBodyA() == rb || &c->getRigidBodyB() == rb) {
+      impl_->world->removeConstraint(c);
+      delete c;
+      it = joints.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  impl_->world->removeRigidBody(rb);
+  if (rb->isStaticOrKinematicObject()) --animatedUsed_;
+  else --rigidUsed_;
+  delete rb->getCollisionShape();
+  delete rb;
+  body->kitBody = nullptr;
+}
+
+void PhysicsWorld::Remove(Body* body) {
+  auto it = std::find_if(bodies_.begin(), bodies_.end(),
+                         [body](const std::unique_ptr<Body>& b) { return b.get() == body; });
+  if (it == bodies_.end()) return;
+  body->Detach();
+  bodies_.erase(it);  // deletes it
+}
+
+void PhysicsWorld::Clear() {
+  for (auto& b : bodies_) b->Detach();
+  bodies_.clear();
+  ActiveScope scope(&allocator_);
+  impl_->destroyTerrain();
+  terrain_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bodies
+
+void Body::SetPosition(float px, float py) {
+  x = px;
+  y = py;
+}
+
+void Body::SetTag(int tag) {
+  if (kitBody) kitBody->setUserIndex(tag);
+}
+
+int Body::GetTag() const { return kitBody ? kitBody->getUserIndex() : -1; }
+
+void Body::Detach() {
+  if (world && kitBody) world->freeKitBody(this);
+}
+
+void StaticBox::SetPosition(float px, float py) {
+  Body::SetPosition(px, py);
+  if (!kitBody) return;
+  btTransform t;
+  t.setIdentity();
+  t.setOrigin(btVector3(px, py, 0));
+  kitBody->setWorldTransform(t);
+  // Also the interpolation transform: Bullet derives a kinematic body's velocity from the
+  // difference, and a teleported wall would otherwise strike at hundreds of pixels a step.
+  kitBody->setInterpolationWorldTransform(t);
+  if (world) world->updateAabb(this);
+}
+
+void DynamicBody::SetPosition(float px, float py) {
+  Body::SetPosition(px, py);
+  vx = vy = 0;
+  if (!kitBody) return;
+  btTransform t = kitBody->getWorldTransform();
+  t.setOrigin(btVector3(px, py, 0));
+  kitBody->setWorldTransform(t);
+  kitBody->setInterpolationWorldTransform(t);
+  kitBody->setLinearVelocity(btVector3(0, 0, 0));
+  kitBody->setAngularVelocity(btVector3(0, 0, 0));
+  kitBody->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  kitBody->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  if (world) world->updateAabb(this);
+}
+
+void DynamicBody::Sync() {
+  if (!kitBody) return;
+  btTransform t = kitBody->getWorldTransform();
+  btVector3 p = t.getOrigin();
+  btVector3 v = kitBody->getLinearVelocity();
+  btVector3 w = kitBody->getAngularVelocity();
+  p.setZ(0);
+  v.setZ(0);
+  kitBody->setLinearVelocity(v);
+  kitBody->setAngularVelocity(btVector3(0, 0, w.z()));
+
+  const btVector3 axis = t.getBasis().getColumn(0);  // where the body's x axis points
+  const float c = axis.z();
+  angle = (c >= 1 || c <= -1) ? 0.0f : -std::atan2(-axis.y(), axis.x());
+  displayAngle = -angle * 57.29578f;
+  t.setOrigin(p);
+  t.setRotation(btQuaternion(btVector3(0, 0, 1), angle));
+  kitBody->setWorldTransform(t);
+
+  x = p.x();
+  y = p.y();
+  vx = v.x();
+  vy = v.y();
+  if (world) world->SetForce(this, 0, 0);
+}
+
+}  // namespace rozidiz
+
+namespace rozidiz {
+
+PhysicsWorld::KitState PhysicsWorld::kitState(const Body* body) const {
+  KitState s{};
+  if (!body || !body->kitBody) return s;
+  const btVector3 p = body->kitBody->getWorldTransform().getOrigin();
+  const btVector3 v = body->kitBody->getLinearVelocity();
+  const btVector3 w = body->kitBody->getAngularVelocity();
+  for (int i = 0; i < 3; ++i) {
+    s.position[i] = p[i];
+    s.velocity[i] = v[i];
+    s.angularVelocity[i] = w[i];
+  }
+  return s;
+}
+
+}  // namespace rozidiz

@@ -285,8 +285,8 @@ enum : int32_t { OMEGA_MOUSE_LEFT = 1, OMEGA_MOUSE_RIGHT = 2, OMEGA_MOUSE_MIDDLE
   /* Music (10): one track at a time; volume as for sounds */                                  \
   X(void, Media_Play, (const char* fileName, bool repeat))                    /* [engine] */    \
   X(void, Media_Replay, ())                                                   /* [engine] */    \
-  X(void, Media_Pause, ())                                                    /* [engine] */    \
-  X(void, Media_Resume, ())                                                   /* [engine] */    \
+  X(void, Media_Pause, ())                                                                  \
+  X(void, Media_Resume, ())                                                                 \
   X(void, Media_Stop, ())                                                     /* [engine] */    \
   X(void, Media_SetVolume, (int32_t volume))                                  /* [engine] */    \
   X(int32_t, Media_GetLength, ())                                                               \

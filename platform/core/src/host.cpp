@@ -46,6 +46,9 @@ bool Host::open(const HostConfig& config, std::string* error) {
     if (error) *error = SDL_GetError();
     return false;
   }
+  // A script run draws in software; the window's own surface must not go through GL either
+  // (on the offscreen driver that costs several milliseconds a frame).
+  if (script_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

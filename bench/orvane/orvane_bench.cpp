@@ -1,0 +1,123 @@
+// One tick plus one frame of Orvane, drawn by SDL's software renderer at 1024 x 768, as a
+// share of the 1/60 s a tick has. Scenes: open space at the start, standing on the big planet
+// (it fills half the screen) with the engine burning, and passing the sun with a boost.
+// The "budget_share" counter is wall time per iteration / (1/60 s); the target is under 0.25
+// (on a loaded machine the CPU column is the fairer figure).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <string>
+
+#include "Unit1.h"
+
+namespace {
+
+using namespace asphyre;
+using namespace orvane;
+
+struct Scene {
+  TASDb archive;
+  TAsphyreImages images;
+  TAsphyreFonts fonts;
+  TAsphyreCanvas canvas;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  uint64_t generation = 0;
+  TGame game;
+
+  bool open() {
+    archive.FileName = std::string(ORVANE_DATA_DIR) + "/data.asdb";
+    if (!archive.Open() || !images.LoadFromASDb(archive) || !fonts.LoadFromASDb(archive)) return false;
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) return false;
+    generation = registerRenderer();
+    canvas.SetTarget(RenderTarget{renderer, generation});
+    fonts.Canvas = &canvas;
+    game.reset(1);
+    return true;
+  }
+  ~Scene() {
+    images.Clear();
+    fonts.Clear();
+    retireRenderer(generation);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+  void frame() {
+    SDL_SetRenderDrawColor(renderer, 0x50, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    DrawGame(game, canvas, images, fonts, 60);
+    Tick(game);
+    SDL_RenderPresent(renderer);
+  }
+};
+
+void run(benchmark::State& state, void (*setup)(TGame&)) {
+  Scene s;
+  if (!s.open()) {
+    state.SkipWithError("data.asdb not loadable");
+    return;
+  }
+  setup(s.game);
+  TGame start = s.game;
+  int n = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    s.frame();
+    if (++n == 600) {  // stay in the scene
+      s.game = start;
+      n = 0;
+    }
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (state.iterations() > 0) state.counters["budget_share"] = seconds / state.iterations() * 60.0;
+}
+
+void BM_TickAndFrame_OpenSpace(benchmark::State& state) {
+  run(state, [](TGame& g) { Tick(g); });
+}
+void BM_TickAndFrame_OnBigPlanet(benchmark::State& state) {
+  run(state, [](TGame& g) {
+    g.x = g.plan[1].x + 200;
+    g.y = g.plan[1].y - g.plan[1].radius + 100;
+    g.heading = 3 * kPi / 2;
+    Tick(g);
+    g.flameFrame = 5;
+  });
+}
+void BM_TickAndFrame_PassingTheSun(benchmark::State& state) {
+  run(state, [](TGame& g) {
+    g.x = g.plan[2].x - 700;
+    g.y = g.plan[2].y - 200;
+    g.heading = 0.3;
+    g.speed = 7;
+    g.boostFrame = 0;
+    g.flameFrame = 3;
+    Tick(g);
+  });
+}
+void BM_TickOnly(benchmark::State& state) {
+  TGame g;
+  g.reset(1);
+  TGame start = g;
+  int n = 0;
+  for (auto _ : state) {
+    Tick(g);
+    if (++n == 600) {
+      g = start;
+      n = 0;
+    }
+    benchmark::DoNotOptimize(g.x);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_TickAndFrame_OpenSpace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickAndFrame_OnBigPlanet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickAndFrame_PassingTheSun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickOnly);
+BENCHMARK_MAIN();

@@ -1,0 +1,151 @@
+// End-to-end runs of the real program: in-process with the form and a script (what the
+// readouts show), and as a separate process (screenshots, exit codes, device failure).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Unit1.h"
+#include "core/files.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kScripts = ORVANE_SCRIPTS;
+
+struct ProgramRun {
+  int code = -1;
+  std::string output;
+};
+
+ProgramRun runProgram(const std::string& env, const std::string& exe = ORVANE_EXE) {
+  ProgramRun r;
+  std::string cmd = env + " " + exe + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t pixel(SDL_Surface* s, int x, int y) {
+  return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
+}
+
+TEST(Replay, TakeOffBoostAndLandShowsThePlanetAndAltitudeZero) {
+  fs::path dir = fs::current_path() / "replay_inproc";
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  setenv("PLATFORM_SCRIPT", (kScripts + "/takeoff_boost_land.txt").c_str(), 1);
+  core::setProgramDir(ORVANE_DATA_DIR);
+
+  TForm1 form;
+  form.FormCreate();
+  ASSERT_FALSE(form.DeviceFailed());
+  ASSERT_TRUE(form.LoadErrors().empty());
+  std::vector<std::string> texts;
+  form.AsphyreFonts1.Font(0)->Trace = &texts;
+
+  bool landedOnce = false, tookOff = false, boosted = false;
+  int lastLanded = 0;
+  std::vector<std::string> lastFrame;
+  while (!form.Closed()) {
+    texts.clear();
+    if (!form.AsphyreTimer.Idle()) break;
+    if (form.game.landed != 0) landedOnce = true;
+    if (landedOnce && form.game.landed == 0) tookOff = true;
+    if (form.game.boostFrame != -1) boosted = true;
+    lastLanded = form.game.landed;
+    lastFrame = texts;
+  }
+  form.FormDestroy();
+  unsetenv("PLATFORM_SCRIPT");
+  fs::current_path(dir.parent_path());
+
+  EXPECT_TRUE(landedOnce);
+  EXPECT_TRUE(tookOff);
+  EXPECT_TRUE(boosted);
+  ASSERT_NE(lastLanded, 0);
+  auto has = [&](const std::string& t) {
+    return std::find(lastFrame.begin(), lastFrame.end(), t) != lastFrame.end();
+  };
+  EXPECT_TRUE(has("G : " + std::to_string(lastLanded)));
+  EXPECT_TRUE(has("0"));  // the altitude over the planet it stands on
+  EXPECT_TRUE(has("V : 0"));
+  EXPECT_TRUE(fs::exists(dir / "takeoff_boost_land.png"));
+}
+
+TEST(Replay, ProgramShowsTheStartAndEscapeEndsIt) {
+  fs::path dir = fs::current_path() / "replay_exe";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string env = "cd " + dir.string() +
+                    " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy PLATFORM_SCRIPT=" +
+                    kScripts + "/first_frames.txt";
+  ProgramRun r = runProgram(env);
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_FALSE(fs::exists(dir / "after_escape.png")) << "Escape did not end the program";
+  SDL_Surface* shot = IMG_Load((dir / "first_frames.png").string().c_str());
+  ASSERT_NE(shot, nullptr);
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(shot);
+  EXPECT_EQ(s->w, 1024);
+  EXPECT_EQ(s->h, 768);
+  // Background, ship at the centre, the radar disc left of its centre.
+  int background = 0;
+  for (int x = 300; x < 700; x += 5)
+    if (pixel(s, x, 250) == 0x500000) ++background;
+  EXPECT_GT(background, 70);
+  EXPECT_NE(pixel(s, 512, 400), 0x500000u);
+  uint32_t radar = pixel(s, 830, 660);
+  EXPECT_NEAR(int(radar >> 16), 196, 3);
+  EXPECT_NEAR(int((radar >> 8) & 255), 20, 3);
+  SDL_FreeSurface(s);
+
+  // The same script gives the same frame.
+  std::string first = readAll(dir / "first_frames.png");
+  fs::remove(dir / "first_frames.png");
+  ProgramRun again = runProgram(env);
+  EXPECT_EQ(again.code, 0);
+  EXPECT_EQ(readAll(dir / "first_frames.png"), first);
+}
+
+TEST(Replay, DeviceFailureShowsTheMessageAndEnds) {
+  ProgramRun r = runProgram("SDL_VIDEODRIVER=no_such_driver SDL_AUDIODRIVER=dummy");
+  EXPECT_NE(r.output.find("Невозможно инициализировать устройство!"), std::string::npos) << r.output;
+  EXPECT_EQ(r.code, 1);
+}
+
+TEST(Replay, MissingArchiveIsReportedAndTheGameStillRuns) {
+  fs::path dir = fs::current_path() / "replay_noarchive";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy_file(ORVANE_EXE, dir / "orvane");
+  std::ofstream(dir / "quit.txt") << "wait 100\nshot quit.png\n";
+  ProgramRun r = runProgram("cd " + dir.string() +
+                     " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy PLATFORM_SCRIPT=quit.txt",
+                     (dir / "orvane").string());
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("data.asdb: archive not found"), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::exists(dir / "quit.png"));
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,583 @@
+// Drawing: 2D primitives, textures and sprites, the camera, clipping. Everything is drawn into
+// the host's game-sized canvas. Primitives become triangles (SDL_RenderGeometry); the effect
+// flags mean: bit 0 filled (else outline), bit 1 smoothed edges, a one-pixel alpha ramp across
+// each edge (else hard edges). Sprites are turned clockwise about their centre by their angle.
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "core/files.h"
+#include "engine.h"
+#include "exports.h"
+
+namespace omega {
+
+namespace {
+
+struct Vec {
+  float x, y;
+};
+
+SDL_Color colorOf(uint32_t rgb, int32_t alpha) {
+  alpha = std::clamp<int32_t>(alpha, 0, 255);
+  return SDL_Color{static_cast<Uint8>((rgb >> 16) & 0xFF), static_cast<Uint8>((rgb >> 8) & 0xFF),
+                   static_cast<Uint8>(rgb & 0xFF), static_cast<Uint8>(alpha)};
+}
+
+// The camera's offset while it is on.
+Vec cameraOffset() {
+  Engine& e = engine();
+  if (e.camera && e.camera->On == 1) return {-e.camera->X, -e.camera->Y};
+  return {0, 0};
+}
+
+class Mesh {
+ public:
+  void tri(Vec a, SDL_Color ca, Vec b, SDL_Color cb, Vec c, SDL_Color cc) {
+    put(a, ca);
+    put(b, cb);
+    put(c, cc);
+  }
+  void quad(Vec a, SDL_Color ca, Vec b, SDL_Color cb, Vec c, SDL_Color cc, Vec d, SDL_Color cd) {
+    tri(a, ca, b, cb, c, cc);
+    tri(a, ca, c, cc, d, cd);
+  }
+  void draw() {
+    SDL_Renderer* r = renderer();
+    if (r && !v_.empty())
+      SDL_RenderGeometry(r, nullptr, v_.data(), static_cast<int>(v_.size()), nullptr, 0);
+    v_.clear();
+  }
+
+ private:
+  void put(Vec p, SDL_Color c) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) p = {-1e6f, -1e6f};
+    p.x = std::clamp(p.x, -1e6f, 1e6f);
+    p.y = std::clamp(p.y, -1e6f, 1e6f);
+    v_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, c, SDL_FPoint{0, 0}});
+  }
+  std::vector<SDL_Vertex> v_;
+};
+
+SDL_Color clear(SDL_Color c) { return SDL_Color{c.r, c.g, c.b, 0}; }
+
+float signedArea(const std::vector<Vec>& p) {
+  float a = 0;
+  for (size_t i = 0, n = p.size(); i < n; ++i) {
+    const Vec& u = p[i];
+    const Vec& w = p[(i + 1) % n];
+    a += u.x * w.y - w.x * u.y;
+  }
+  return a / 2;
+}
+
+// The closed contour moved outwards by d (inwards for d < 0) along the mitred vertex normals.
+// An inward move never passes the contour's centre, so small shapes collapse instead of turning
+// inside out.
+std::vector<Vec> offsetContour(const std::vector<Vec>& p, float d) {
+  size_t n = p.size();
+  std::vector<Vec> out(n);
+  float orient = signedArea(p) >= 0 ? 1.0f : -1.0f;  // y down: positive area is clockwise
+  Vec centre{0, 0};
+  for (const Vec& v : p) centre = {centre.x + v.x / n, centre.y + v.y / n};
+  for (size_t i = 0; i < n; ++i) {
+    const Vec& prev = p[(i + n - 1) % n];
+    const Vec& cur = p[i];
+    const Vec& next = p[(i + 1) % n];
+    auto normal = [&](Vec a, Vec b) {
+      float dx = b.x - a.x, dy = b.y - a.y;
+      float len = std::sqrt(dx * dx + dy * dy);
+      if (len < 1e-6f) return Vec{0, 0};
+      return Vec{-dy / len * orient * -1.0f, dx / len * orient * -1.0f};
+    };
+    Vec n1 = normal(prev, cur), n2 = normal(cur, next);
+    Vec m{n1.x + n2.x, n1.y + n2.y};
+    float ml = std::sqrt(m.x * m.x + m.y * m.y);
+    Vec o{0, 0};
+    if (ml > 1e-6f) {
+      m = {m.x / ml, m.y / ml};
+      float cosHalf = m.x * n2.x + m.y * n2.y;
+      float scale = 1.0f / std::max(cosHalf, 0.25f);  // mitre limit 4
+      o = {m.x * d * scale, m.y * d * scale};
+    }
+    Vec q{cur.x + o.x, cur.y + o.y};
+    if (d < 0) {
+      float before = (cur.x - centre.x) * (cur.x - centre.x) + (cur.y - centre.y) * (cur.y - centre.y);
+      float along = (q.x - centre.x) * (cur.x - centre.x) + (q.y - centre.y) * (cur.y - centre.y);
+      if (along <= 0 || before < 1e-12f) q = centre;
+    }
+    out[i] = q;
+  }
+  return out;
+}
+
+// A band between two closed contours of the same size, colours per contour.
+void band(Mesh& m, const std::vector<Vec>& a, SDL_Color ca, const std::vector<Vec>& b,
+          SDL_Color cb) {
+  for (size_t i = 0, n = a.size(); i < n; ++i) {
+    size_t j = (i + 1) % n;
+    m.quad(a[i], ca, a[j], ca, b[j], cb, b[i], cb);
+  }
+}
+
+void fan(Mesh& m, const std::vector<Vec>& p, SDL_Color c) {
+  for (size_t i = 1; i + 1 < p.size(); ++i) m.tri(p[0], c, p[i], c, p[i + 1], c);
+}
+
+// Draws a closed contour (already in screen pixels) with the effect flags.
+void drawContour(const std::vector<Vec>& p, SDL_Color c, int32_t flags) {
+  if (p.size() < 2 || c.a == 0) return;
+  Engine& e = engine();
+  SDL_Renderer* r = renderer();
+  if (!r) return;
+  bool fill = (flags & OMEGA_FX_FILL) != 0;
+  bool smooth = (flags & OMEGA_FX_SMOOTH) != 0;
+  Mesh m;
+  if (fill) {
+    if (smooth) {
+      auto inner = offsetContour(p, -0.5f);
+      auto outer = offsetContour(p, 0.5f);
+      fan(m, inner, c);
+      band(m, inner, c, outer, clear(c));
+    } else {
+      fan(m, p, c);
+    }
+    m.draw();
+    return;
+  }
+  float h = std::max(e.lineWidth, 0.0f) / 2;
+  if (smooth) {
+    auto in2 = offsetContour(p, -h - 0.5f), in1 = offsetContour(p, -h + 0.5f);
+    auto out1 = offsetContour(p, h - 0.5f), out2 = offsetContour(p, h + 0.5f);
+    band(m, in2, clear(c), in1, c);
+    if (h > 0.5f) band(m, in1, c, out1, c);
+    band(m, out1, c, out2, clear(c));
+    m.draw();
+  } else if (e.lineWidth > 1) {
+    band(m, offsetContour(p, -h), c, offsetContour(p, h), c);
+    m.draw();
+  } else {
+    std::vector<SDL_FPoint> pts;
+    for (const Vec& v : p) pts.push_back({v.x, v.y});
+    pts.push_back({p[0].x, p[0].y});
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderDrawLinesF(r, pts.data(), static_cast<int>(pts.size()));
+  }
+}
+
+void drawSegment(Vec a, Vec b, SDL_Color c, int32_t flags) {
+  SDL_Renderer* r = renderer();
+  if (!r || c.a == 0) return;
+  Engine& e = engine();
+  bool smooth = (flags & OMEGA_FX_SMOOTH) != 0;
+  if (!smooth && e.lineWidth <= 1) {
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderDrawLineF(r, a.x, a.y, b.x, b.y);
+    return;
+  }
+  float dx = b.x - a.x, dy = b.y - a.y;
+  float len = std::sqrt(dx * dx + dy * dy);
+  Vec u = len > 1e-6f ? Vec{dx / len, dy / len} : Vec{1, 0};
+  Vec n{-u.y, u.x};
+  float h = std::max(e.lineWidth, 0.0f) / 2;
+  // Ends reach half a pixel past the points, so joined segments meet without a gap.
+  Vec a2{a.x - u.x * 0.5f, a.y - u.y * 0.5f}, b2{b.x + u.x * 0.5f, b.y + u.y * 0.5f};
+  auto at = [&](Vec p, float d) { return Vec{p.x + n.x * d, p.y + n.y * d}; };
+  Mesh m;
+  if (smooth) {
+    float o2 = h + 0.5f, o1 = std::max(h - 0.5f, 0.0f);
+    m.quad(at(a2, -o2), clear(c), at(b2, -o2), clear(c), at(b2, -o1), c, at(a2, -o1), c);
+    if (o1 > 0) m.quad(at(a2, -o1), c, at(b2, -o1), c, at(b2, o1), c, at(a2, o1), c);
+    m.quad(at(a2, o1), c, at(b2, o1), c, at(b2, o2), clear(c), at(a2, o2), clear(c));
+  } else {
+    m.quad(at(a2, -h), c, at(b2, -h), c, at(b2, h), c, at(a2, h), c);
+  }
+  m.draw();
+}
+
+std::vector<Vec> ellipseContour(float x, float y, float rx, float ry, int32_t segments) {
+  int n = std::clamp<int32_t>(segments, 3, 4096);
+  std::vector<Vec> p(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    double a = 2.0 * M_PI * i / n;
+    p[static_cast<size_t>(i)] = {x + rx * static_cast<float>(std::cos(a)),
+                                 y + ry * static_cast<float>(std::sin(a))};
+  }
+  return p;
+}
+
+void drawEllipse(float x, float y, float rx, float ry, uint32_t color, int32_t alpha,
+                 int32_t segments, int32_t flags) {
+  if (!(rx >= 0) || !(ry >= 0)) return;
+  Vec o = cameraOffset();
+  drawContour(ellipseContour(x + o.x, y + o.y, rx, ry, segments), colorOf(color, alpha), flags);
+}
+
+SDL_Texture* sdlTexture(Texture& t) {
+  SDL_Renderer* r = renderer();
+  if (!r || !t.surface) return nullptr;
+  if (!t.texture) {
+    t.texture = SDL_CreateTextureFromSurface(r, t.surface);
+    if (!t.texture) return nullptr;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, t.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  }
+  return t.texture;
+}
+
+// Draws the part src of texture t into the rectangle (x, y, w, h), turned about its centre.
+void drawSprite(int32_t handle, float x, float y, float w, float h, const SDL_Rect* src,
+                int32_t alpha, float angle) {
+  Texture* t = texture(handle);
+  if (!t || !renderer()) return;
+  SDL_Texture* tex = sdlTexture(*t);
+  if (!tex) return;
+  alpha = std::clamp<int32_t>(alpha, 0, 255);
+  if (alpha == 0 || w == 0 || h == 0 || !std::isfinite(w) || !std::isfinite(h)) return;
+  Vec o = cameraOffset();
+  int flip = SDL_FLIP_NONE;
+  if (w < 0) {
+    x += w;
+    w = -w;
+    flip |= SDL_FLIP_HORIZONTAL;
+  }
+  if (h < 0) {
+    y += h;
+    h = -h;
+    flip |= SDL_FLIP_VERTICAL;
+  }
+  SDL_FRect dst{x + o.x, y + o.y, w, h};
+  if (!std::isfinite(dst.x) || !std::isfinite(dst.y) || !std::isfinite(angle)) return;
+  SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(alpha));
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_RenderCopyExF(renderer(), tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+}  // namespace
+
+SDL_Renderer* renderer() {
+  Engine& e = engine();
+  return e.host ? e.host->renderer() : nullptr;
+}
+
+Texture* texture(int32_t handle) {
+  auto& ts = engine().textures;
+  if (handle <= 0 || static_cast<size_t>(handle) > ts.size()) return nullptr;
+  return ts[static_cast<size_t>(handle - 1)].get();
+}
+
+int32_t addTexture(SDL_Surface* argb, bool smooth) {
+  auto t = std::make_unique<Texture>();
+  t->surface = argb;
+  t->width = argb->w;
+  t->height = argb->h;
+  t->smooth = smooth;
+  auto& ts = engine().textures;
+  ts.push_back(std::move(t));
+  return static_cast<int32_t>(ts.size());
+}
+
+void releaseTextures() {
+  for (auto& t : engine().textures)
+    if (t && t->texture) {
+      SDL_DestroyTexture(t->texture);
+      t->texture = nullptr;
+    }
+}
+
+void beginFrameDrawing() {
+  SDL_Renderer* r = renderer();
+  if (!r) return;
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+}
+
+namespace {
+SDL_Surface* toArgb(SDL_Surface* s, std::string* error) {
+  if (!s) {
+    if (error) *error = IMG_GetError();
+    return nullptr;
+  }
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  if (!c && error) *error = SDL_GetError();
+  if (c) SDL_SetSurfaceBlendMode(c, SDL_BLENDMODE_BLEND);
+  return c;
+}
+}  // namespace
+
+SDL_Surface* loadPicture(const std::string& windowsName, std::string* error) {
+  auto path = core::mapWindowsPath(windowsName, true);
+  auto bytes = core::readFile(path);
+  if (!bytes) {
+    if (error) *error = "cannot be read";
+    return nullptr;
+  }
+  return loadPictureFromMemory(bytes->data(), static_cast<int32_t>(bytes->size()), error);
+}
+
+SDL_Surface* loadPictureFromMemory(const void* data, int32_t size, std::string* error) {
+  if (!data || size <= 0) {
+    if (error) *error = "no data";
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(data, size);
+  return toArgb(IMG_Load_RW(rw, 1), error);
+}
+
+}  // namespace omega
+
+using namespace omega;
+
+namespace {
+
+int32_t makeTexture(SDL_Surface* s, const std::string& name, const std::string& error,
+                    uint32_t colorKey, int32_t flags) {
+  if (!s) {
+    std::fprintf(stderr, "OMEGA Engine: texture %s: %s\n", name.c_str(), error.c_str());
+    return 0;
+  }
+  if (colorKey <= OMEGA_MAX_COLORKEY) {
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x)
+        if ((row[x] & 0xFFFFFFu) == colorKey) row[x] = 0;
+    }
+    SDL_UnlockSurface(s);
+  }
+  return addTexture(s, (flags & OMEGA_TEX_SMOOTH) != 0);
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t Tex_LoadFromFile(const char* fileName, uint32_t colorKey, int32_t flags) {
+  std::string name = fileName ? fileName : "";
+  std::string error;
+  SDL_Surface* s = loadPicture(name, &error);
+  return makeTexture(s, name, error, colorKey, flags);
+}
+
+int32_t Tex_LoadFromMemory(const void* data, int32_t size, uint32_t colorKey, int32_t flags) {
+  std::string error;
+  SDL_Surface* s = loadPictureFromMemory(data, size, &error);
+  return makeTexture(s, "(memory)", error, colorKey, flags);
+}
+
+void Tex_Free(int32_t* handle) {
+  if (!handle) return;
+  if (Texture* t = texture(*handle)) {
+    if (t->texture) SDL_DestroyTexture(t->texture);
+    if (t->surface) SDL_FreeSurface(t->surface);
+    engine().textures[static_cast<size_t>(*handle - 1)].reset();
+  }
+  *handle = 0;
+}
+
+void Tex_FreeAll() {
+  auto& ts = engine().textures;
+  for (size_t i = 0; i < ts.size(); ++i) {
+    int32_t h = static_cast<int32_t>(i + 1);
+    Tex_Free(&h);
+  }
+}
+
+void Tex_SetFramesSize(int32_t handle, int32_t frameWidth, int32_t frameHeight) {
+  if (Texture* t = texture(handle)) {
+    bool ok = frameWidth > 0 && frameHeight > 0;
+    t->frameWidth = ok ? frameWidth : 0;
+    t->frameHeight = ok ? frameHeight : 0;
+  }
+}
+
+OE_Camera2D* Cam2D_Create() {
+  auto c = std::make_unique<OE_Camera2D>();
+  *c = OE_Camera2D{0, 0, 1, {0, 0, 0}};
+  auto& cs = engine().cameras;
+  cs.push_back(std::move(c));
+  return cs.back().get();
+}
+
+void Cam2D_Free(OE_Camera2D* camera) {
+  Engine& e = engine();
+  if (e.camera == camera) e.camera = nullptr;
+  auto& cs = e.cameras;
+  cs.erase(std::remove_if(cs.begin(), cs.end(), [&](const auto& c) { return c.get() == camera; }),
+           cs.end());
+}
+
+void Cam2D_FreeAll() {
+  engine().camera = nullptr;
+  engine().cameras.clear();
+}
+
+// Null (or a record the engine did not make) turns the camera off for good.
+void Cam2D_Set(OE_Camera2D* camera) {
+  Engine& e = engine();
+  e.camera = nullptr;
+  for (auto& c : e.cameras)
+    if (c.get() == camera) e.camera = camera;
+}
+
+void Pr2D_PixelSize(float size) { engine().pixelSize = std::clamp(size, 0.0f, 1024.0f); }
+void Pr2D_LineWidth(float width) { engine().lineWidth = std::clamp(width, 0.0f, 1024.0f); }
+
+void Pr2D_Pixel(float x, float y, uint32_t color, int32_t alpha, int32_t) {
+  Vec o = cameraOffset();
+  float s = engine().pixelSize;
+  drawContour({{x + o.x, y + o.y}, {x + o.x + s, y + o.y}, {x + o.x + s, y + o.y + s},
+               {x + o.x, y + o.y + s}},
+              colorOf(color, alpha), OMEGA_FX_FILL);
+}
+
+void Pr2D_Line(float x1, float y1, float x2, float y2, uint32_t color, int32_t alpha,
+               int32_t flags) {
+  Vec o = cameraOffset();
+  drawSegment({x1 + o.x, y1 + o.y}, {x2 + o.x, y2 + o.y}, colorOf(color, alpha), flags);
+}
+
+void Pr2D_TLine(const OE_Line* line, uint32_t color, int32_t alpha, int32_t flags) {
+  if (line) Pr2D_Line(line->X1, line->Y1, line->X2, line->Y2, color, alpha, flags);
+}
+
+// Outlines run along the rectangle's pixels: a plain 1-pixel outline of (0, 0, 4, 4) covers
+// pixels 0 to 3.
+void Pr2D_Rect(float x, float y, float width, float height, uint32_t color, int32_t alpha,
+               int32_t flags) {
+  Vec o = cameraOffset();
+  x += o.x;
+  y += o.y;
+  SDL_Color c = colorOf(color, alpha);
+  if (!(flags & OMEGA_FX_FILL) && !(flags & OMEGA_FX_SMOOTH) && engine().lineWidth <= 1) {
+    SDL_Renderer* r = renderer();
+    if (!r || c.a == 0 || width <= 0 || height <= 0) return;
+    SDL_FRect rect{x, y, width, height};
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderDrawRectF(r, &rect);
+    return;
+  }
+  if (width == 0 || height == 0) return;
+  drawContour({{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}}, c, flags);
+}
+
+void Pr2D_TRect(const OE_Rect* rect, uint32_t color, int32_t alpha, int32_t flags) {
+  if (rect) Pr2D_Rect(rect->X, rect->Y, rect->Width, rect->Height, color, alpha, flags);
+}
+
+void Pr2D_Triangle(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t color,
+                   int32_t alpha, int32_t flags) {
+  Vec o = cameraOffset();
+  drawContour({{x1 + o.x, y1 + o.y}, {x2 + o.x, y2 + o.y}, {x3 + o.x, y3 + o.y}},
+              colorOf(color, alpha), flags);
+}
+
+void Pr2D_TTriangle(const OE_Point* p, uint32_t color, int32_t alpha, int32_t flags) {
+  if (p) Pr2D_Triangle(p[0].X, p[0].Y, p[1].X, p[1].Y, p[2].X, p[2].Y, color, alpha, flags);
+}
+
+void Pr2D_Circle(float x, float y, float radius, uint32_t color, int32_t alpha, int32_t segments,
+                 int32_t flags) {
+  drawEllipse(x, y, radius, radius, color, alpha, segments, flags);
+}
+
+void Pr2D_TCircle(const OE_Circle* circle, uint32_t color, int32_t alpha, int32_t segments,
+                  int32_t flags) {
+  if (circle) Pr2D_Circle(circle->X, circle->Y, circle->Radius, color, alpha, segments, flags);
+}
+
+void Pr2D_Ellipse(float x, float y, float radiusX, float radiusY, uint32_t color, int32_t alpha,
+                  int32_t segments, int32_t flags) {
+  drawEllipse(x, y, radiusX, radiusY, color, alpha, segments, flags);
+}
+
+// Filled polygons are drawn as a fan from the first point: convex (or star-shaped about the
+// first point) polygons fill correctly.
+void Pr2D_Polygon(const OE_PolyLine* polygon, uint32_t color, int32_t alpha, int32_t flags) {
+  if (!polygon || !polygon->Points || polygon->Count < 2 || polygon->Count > 1000000) return;
+  Vec o = cameraOffset();
+  std::vector<Vec> p;
+  for (int32_t i = 0; i < polygon->Count; ++i)
+    p.push_back({polygon->Points[i].X + o.x, polygon->Points[i].Y + o.y});
+  drawContour(p, colorOf(color, alpha), flags);
+}
+
+// A filled polygon with a colour and alpha per point (a fan from the first point); without the
+// fill flag its outline in the first point's colour.
+void Pr2D_PolygonCA(const OE_PolyLine* polygon, const uint32_t* colors, const int32_t* alphas,
+                    int32_t flags) {
+  if (!polygon || !polygon->Points || !colors || !alphas || polygon->Count < 3 ||
+      polygon->Count > 1000000)
+    return;
+  if (!(flags & OMEGA_FX_FILL)) {
+    Pr2D_Polygon(polygon, colors[0], alphas[0], flags);
+    return;
+  }
+  Vec o = cameraOffset();
+  Mesh m;
+  auto pt = [&](int32_t i) { return Vec{polygon->Points[i].X + o.x, polygon->Points[i].Y + o.y}; };
+  for (int32_t i = 1; i + 1 < polygon->Count; ++i)
+    m.tri(pt(0), colorOf(colors[0], alphas[0]), pt(i), colorOf(colors[i], alphas[i]), pt(i + 1),
+          colorOf(colors[i + 1], alphas[i + 1]));
+  m.draw();
+}
+
+void SSprite_Draw(int32_t texture, float x, float y, float width, float height, int32_t alpha,
+                  float angle, int32_t) {
+  drawSprite(texture, x, y, width, height, nullptr, alpha, angle);
+}
+
+// Frames are counted from 1; a number outside 1..count is taken round the frames.
+void ASprite_Draw(int32_t handle, float x, float y, float width, float height, int32_t frame,
+                  int32_t alpha, float angle, int32_t) {
+  Texture* t = texture(handle);
+  if (!t) return;
+  if (t->frameWidth <= 0) {
+    drawSprite(handle, x, y, width, height, nullptr, alpha, angle);
+    return;
+  }
+  int cols = std::max(1, t->width / t->frameWidth);
+  int rows = std::max(1, t->height / t->frameHeight);
+  int count = cols * rows;
+  int k = ((frame - 1) % count + count) % count;
+  SDL_Rect src{(k % cols) * t->frameWidth, (k / cols) * t->frameHeight, t->frameWidth,
+               t->frameHeight};
+  drawSprite(handle, x, y, width, height, &src, alpha, angle);
+}
+
+void CSprite_Draw(int32_t handle, float x, float y, float width, float height, const OE_Rect* cut,
+                  int32_t alpha, float angle, int32_t) {
+  if (!cut) return;
+  if (!(cut->Width >= 0.5f) || !(cut->Height >= 0.5f) || !std::isfinite(cut->X) ||
+      !std::isfinite(cut->Y) || cut->Width > 1e6f || cut->Height > 1e6f)
+    return;
+  SDL_Rect src{static_cast<int>(std::lround(cut->X)), static_cast<int>(std::lround(cut->Y)),
+               static_cast<int>(std::lround(cut->Width)), static_cast<int>(std::lround(cut->Height))};
+  drawSprite(handle, x, y, width, height, &src, alpha, angle);
+}
+
+void Scissor_Begin(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (SDL_Renderer* r = renderer()) {
+    SDL_Rect rect{x, y, std::max(0, width), std::max(0, height)};
+    SDL_RenderSetClipRect(r, &rect);
+  }
+}
+
+void Scissor_End() {
+  if (SDL_Renderer* r = renderer()) SDL_RenderSetClipRect(r, nullptr);
+}
+
+void U_SnapShot(const char* fileName) {
+  Engine& e = engine();
+  if (!e.host || !fileName) return;
+  if (!e.host->saveScreenshot(core::mapWindowsPath(fileName, true).string()))
+    std::fprintf(stderr, "OMEGA Engine: cannot save %s\n", fileName);
+}
+
+}  // extern "C"

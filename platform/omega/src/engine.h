@@ -1,0 +1,135 @@
+// The engine's state, shared by its parts (loop, input, drawing, text, sound, utilities): one
+// Engine object for the whole process, created on first use, reset by resetEngine() (tests).
+// Relies on platform/core's Host for the window, clock and input.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OMEGA_api.h"
+#include "core/host.h"
+#include "core/ini.h"
+#include "omega/font.h"
+
+namespace core {
+struct Sound;
+struct Music;
+}  // namespace core
+
+namespace omega {
+
+struct TimerSlot {
+  OE_Timer record{};          // the address handed to the game
+  OE_Procedure procedure = nullptr;
+  double last = 0;            // engine time of the last firing (or of the start), ms
+  bool wasActive = false;     // Active as last seen by the engine
+  bool dead = false;          // freed; deleted at the end of the frame
+};
+
+struct Texture {
+  SDL_Surface* surface = nullptr;  // ARGB8888, kept so the texture can be made when needed
+  SDL_Texture* texture = nullptr;  // made on first draw with a renderer
+  int width = 0, height = 0;
+  int frameWidth = 0, frameHeight = 0;  // 0: the whole picture is one frame
+  bool smooth = false;
+};
+
+struct Font {
+  int texture = 0;  // a texture handle owned by the font
+  FontLayout layout;
+};
+
+struct SoundSlot {
+  core::Sound* sound = nullptr;  // null when silent (no device, missing file)
+  int buffers = 1;
+  std::deque<int> channels;      // channels it is playing on, oldest first
+};
+
+// A press (key, button or wheel notch) waiting to be reported once.
+struct Pending {
+  bool pending = false;
+  double time = 0;      // engine time it arrived, ms
+  uint64_t readIn = 0;  // the callback that read it (0: not read yet)
+};
+
+struct Engine {
+  // Screen options, used when the window opens.
+  core::HostConfig config;
+  bool mouseLock = false;
+
+  std::unique_ptr<core::Host> host;
+  bool running = false;  // inside OE_Init
+  bool quit = false;     // OE_Quit was called
+  std::array<OE_Procedure, 3> procedures{};
+
+  std::vector<std::unique_ptr<TimerSlot>> timers;
+  std::vector<std::unique_ptr<OE_Camera2D>> cameras;
+  OE_Camera2D* camera = nullptr;
+
+  // Input. Presses are reported once (see input.cpp).
+  uint64_t callback = 0;  // id of the registered procedure or timer running now
+  std::array<Pending, 256> keyPress{};
+  std::array<Pending, 4> mousePress{}, mouseClick{};  // by button 1..3
+  Pending wheelUp, wheelDown;
+  int lastDown = 0, lastPress = 0;
+  bool readingText = false;
+  std::string text;  // Windows-1251
+  int maxText = 255;
+
+  // Frame rate.
+  std::deque<double> frameTimes;  // ms, the last second's frames
+
+  // Drawing.
+  float lineWidth = 1, pixelSize = 1;
+  std::vector<std::unique_ptr<Texture>> textures;  // handle = index + 1
+  std::vector<std::unique_ptr<Font>> fonts;        // handle = index + 1
+
+  // Sound.
+  bool soundReady = false;
+  std::vector<std::unique_ptr<SoundSlot>> sounds;  // handle = index + 1
+  core::Music* music = nullptr;
+  bool musicRepeat = false;
+  int musicVolume = 0;
+
+  core::IniFile ini;
+
+  // Strings handed to the game: a ring, so a few may be in use at once.
+  std::array<std::string, 16> strings;
+  size_t nextString = 0;
+
+  ~Engine();
+};
+
+Engine& engine();
+void resetEngine();  // back to the state of a fresh process (tests)
+
+// Stores s in the ring and returns its characters.
+const char* keepString(std::string s);
+
+// Engine clock, ms (0 before the window opens).
+double nowMs();
+
+// Input: called by the loop.
+void inputFrameStart();               // this frame's events into presses and text
+void inputFrameEnd();                 // drops presses nobody read in time
+void setCallback(uint64_t id);
+
+// Drawing: called by the loop.
+void beginFrameDrawing();
+void releaseTextures();               // before the renderer goes away
+SDL_Renderer* renderer();
+Texture* texture(int32_t handle);
+int32_t addTexture(SDL_Surface* argb, bool smooth);  // takes the surface
+SDL_Surface* loadPicture(const std::string& windowsName, std::string* error);
+SDL_Surface* loadPictureFromMemory(const void* data, int32_t size, std::string* error);
+
+// Sound: called when the loop ends.
+void stopAllSound();
+
+}  // namespace omega

@@ -1,0 +1,192 @@
+// Keyboard and mouse. Held state comes from the host; presses, clicks and wheel notches are
+// reported once: a press can be read by any procedure the engine calls, and once a procedure
+// has read it, it is gone for every later call (reads within that same call still see it, so a
+// procedure may test it twice). A press nobody reads is dropped at the end of the first frame
+// that ends 50 ms or more after it, so it cannot act on a screen entered long after.
+#include <algorithm>
+#include <cmath>
+
+#include "core/files.h"
+#include "core/keys.h"
+#include "engine.h"
+#include "exports.h"
+
+namespace omega {
+
+namespace {
+
+constexpr double kPressLifetimeMs = 50;
+
+void arrive(Pending& p, double now) {
+  p.pending = true;
+  p.time = now;
+  p.readIn = 0;
+}
+
+bool take(Pending& p) {
+  Engine& e = engine();
+  if (!p.pending) return false;
+  if (p.readIn == 0) p.readIn = e.callback;
+  return p.readIn == e.callback;
+}
+
+void expire(Pending& p, double now) {
+  if (!p.pending) return;
+  if (p.readIn != 0 || now - p.time >= kPressLifetimeMs - 1e-6) p = Pending{};
+}
+
+int vkOf(int scancode) { return core::vkFromScancode(scancode); }
+
+// Windows VK_LBUTTON, VK_RBUTTON, VK_MBUTTON.
+int vkOfButton(int button) { return button == 1 ? 1 : button == 3 ? 2 : button == 2 ? 4 : 0; }
+
+// Engine buttons: 1 left, 2 right, 3 middle; host buttons: 1 left, 2 middle, 3 right.
+int hostButton(int32_t button) { return button == 1 ? 1 : button == 2 ? 3 : button == 3 ? 2 : 0; }
+int engineButton(int hostButtonNo) {
+  return hostButtonNo == 1 ? 1 : hostButtonNo == 3 ? 2 : hostButtonNo == 2 ? 3 : 0;
+}
+
+void removeLastCharacter(std::string& s) {
+  if (!s.empty()) s.pop_back();  // Windows-1251: one byte a character
+}
+
+}  // namespace
+
+void setCallback(uint64_t id) { engine().callback = id; }
+
+void inputFrameStart() {
+  Engine& e = engine();
+  if (!e.host) return;
+  double now = e.host->nowMs();
+  for (const core::Event& ev : e.host->events()) {
+    switch (ev.type) {
+      case core::EventType::KeyDown: {
+        int vk = vkOf(ev.scancode);
+        if (vk > 0 && vk < 256) {
+          e.lastDown = vk;
+          if (!ev.repeat) {
+            arrive(e.keyPress[static_cast<size_t>(vk)], now);
+            e.lastPress = vk;
+          }
+        }
+        if (e.readingText && ev.scancode == SDL_SCANCODE_BACKSPACE) removeLastCharacter(e.text);
+        break;
+      }
+      case core::EventType::Text:
+        if (e.readingText) {
+          for (char c : core::utf8ToCp1251(ev.text)) {
+            if (static_cast<int>(e.text.size()) >= e.maxText) break;
+            if (static_cast<unsigned char>(c) >= 32) e.text.push_back(c);
+          }
+        }
+        break;
+      case core::EventType::MouseDown: {
+        int b = engineButton(ev.button);
+        if (b > 0) arrive(e.mousePress[static_cast<size_t>(b)], now);
+        int vk = vkOfButton(b);
+        if (vk) arrive(e.keyPress[static_cast<size_t>(vk)], now);
+        break;
+      }
+      case core::EventType::MouseUp: {
+        int b = engineButton(ev.button);
+        if (b > 0) arrive(e.mouseClick[static_cast<size_t>(b)], now);
+        break;
+      }
+      case core::EventType::Wheel:
+        if (ev.wheel > 0) arrive(e.wheelUp, now);
+        if (ev.wheel < 0) arrive(e.wheelDown, now);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void inputFrameEnd() {
+  Engine& e = engine();
+  double now = nowMs();
+  for (auto& p : e.keyPress) expire(p, now);
+  for (auto& p : e.mousePress) expire(p, now);
+  for (auto& p : e.mouseClick) expire(p, now);
+  expire(e.wheelUp, now);
+  expire(e.wheelDown, now);
+}
+
+}  // namespace omega
+
+using namespace omega;
+
+extern "C" {
+
+bool Key_Down(int32_t key) {
+  Engine& e = engine();
+  return e.host && key > 0 && key < 256 && e.host->vkHeld(key);
+}
+
+bool Key_Press(int32_t key) {
+  if (key <= 0 || key >= 256) return false;
+  return take(engine().keyPress[static_cast<size_t>(key)]);
+}
+
+int32_t Key_LastDown() { return engine().lastDown; }
+int32_t Key_LastPress() { return engine().lastPress; }
+
+void Key_BeginReadText(const char* initialText) {
+  Engine& e = engine();
+  e.text = initialText ? initialText : "";
+  if (static_cast<int>(e.text.size()) > e.maxText) e.text.resize(static_cast<size_t>(e.maxText));
+  e.readingText = true;
+  if (e.host) e.host->startTextInput();
+}
+
+// Returns the text typed since Key_BeginReadText and stops reading; asked again before the next
+// Key_BeginReadText, it returns the same text.
+const char* Key_EndReadText() {
+  Engine& e = engine();
+  if (e.readingText && e.host) e.host->stopTextInput();
+  e.readingText = false;
+  return keepString(e.text);
+}
+
+void Key_MaxReadText(int32_t maxChars) {
+  engine().maxText = std::clamp<int32_t>(maxChars, 0, 65535);
+}
+
+int32_t Mouse_X() {
+  Engine& e = engine();
+  return e.host ? static_cast<int32_t>(std::floor(e.host->mouseX())) : 0;
+}
+
+int32_t Mouse_Y() {
+  Engine& e = engine();
+  return e.host ? static_cast<int32_t>(std::floor(e.host->mouseY())) : 0;
+}
+
+// Keeps the pointer inside the window while the engine runs.
+void Mouse_Lock() {
+  Engine& e = engine();
+  e.mouseLock = true;
+  if (e.host) e.host->setMouseGrab(true);
+}
+
+bool Mouse_Down(int32_t button) {
+  Engine& e = engine();
+  int b = hostButton(button);
+  return e.host && b && e.host->mouseHeld(b);
+}
+
+bool Mouse_Press(int32_t button) {
+  if (button < 1 || button > 3) return false;
+  return take(engine().mousePress[static_cast<size_t>(button)]);
+}
+
+// A click is the release of a pressed button.
+bool Mouse_Click(int32_t button) {
+  if (button < 1 || button > 3) return false;
+  return take(engine().mouseClick[static_cast<size_t>(button)]);
+}
+
+bool Mouse_WheelUp() { return take(engine().wheelUp); }
+bool Mouse_WheelDown() { return take(engine().wheelDown); }
+
+}  // extern "C"

@@ -1,0 +1,111 @@
+// GameApp: creation order, per-frame services and the shutdown order of the game's objects.
+#include "app/GameApp.h"
+
+#include "hge/wide.h"
+
+#include "app/GameScene.h"
+#include "app/IniReader.h"
+#include "app/InputState.h"
+#include "app/LoadingScreen.h"
+#include "app/ScreenTransition.h"
+#include "game/Game.h"
+#include "ui/ProfileStore.h"
+#include "ui/ResourceManager.h"
+#include "ui/StringTable.h"
+
+namespace rozidiz {
+
+GameApp::GameApp() = default;
+
+GameApp::~GameApp() {
+  delete input_;
+  input_ = nullptr;
+  delete transition_;
+  transition_ = nullptr;
+  delete profiles_;
+  profiles_ = nullptr;
+  delete mainMenu_;
+  mainMenu_ = nullptr;
+  delete gameScene_;
+  gameScene_ = nullptr;
+  delete profileScene_;
+  profileScene_ = nullptr;
+  delete game_;
+  game_ = nullptr;
+  delete config_;
+  config_ = nullptr;
+  delete strings_;
+  strings_ = nullptr;
+  delete loading_;  // holds only an engine reference; its sprites are the manager's
+  loading_ = nullptr;
+  delete resources_;
+  resources_ = nullptr;
+}
+
+bool GameApp::PreInit() {
+  config_ = new IniReader(hge_->Resource_MakePath(L"data/config.ini"));
+  hge_->System_SetState(HGE_SCREENWIDTH, 800);
+  hge_->System_SetState(HGE_SCREENHEIGHT, 600);
+  hge_->System_SetState(HGE_DONTSUSPEND, true);
+  hge_->System_SetState(HGE_FPS, 60);
+  hge_->System_SetState(HGE_ICON, L"101");
+  hge_->System_SetState(HGE_APPPOINTER, static_cast<void*>(this));
+  return true;
+}
+
+bool GameApp::Init() {
+  hge_->Resource_AttachPack(L"data.zip", nullptr);
+  width_ = static_cast<float>(hge_->System_GetState(HGE_SCREENWIDTH));
+  height_ = static_cast<float>(hge_->System_GetState(HGE_SCREENHEIGHT));
+  halfW_ = width_ * 0.5f;
+  halfH_ = height_ * 0.5f;
+
+  resources_ = new ResourceManager();
+  resources_->ChangeScript(L"data/resource.res", true);
+  strings_ = new StringTable(L"data/strings.res");
+  cursor_ = resources_->GetSprite(L"cursor");
+
+  loading_ = new LoadingScreen(this, resources_);
+  loading_->Advance(5);
+
+  input_ = new InputState();
+  transition_ = new ScreenTransition(25.0f, nullptr);
+
+  profiles_ = new ProfileStore();
+  profiles_->Load(hge::format(L"%sprofile.dat", UserFolder().c_str()));
+  profiles_->Select(hge_->Ini_GetInt(L"profile", L"select", -1));
+
+  gameScene_ = new GameScene();
+
+  loading_->Advance(10);
+
+  game_ = new Game(profiles_, loading_->Font(), loading_->Balloon(), loading_->Player());
+  game_->SetMenuScene(mainMenu_);
+  InputState* input = input_;
+  game_->SetKeySource([input](int vk) { return input->Held(vk); });
+
+  transition_->Start(0, 1.0f, 1.0f);
+  SetScene(mainMenu_ ? mainMenu_ : gameScene_, 1);
+  return true;
+}
+
+bool GameApp::Frame(float delta) {
+  input_->Refresh();
+  fpsTime_ += delta;
+  if (fpsTime_ > 1.0f) {
+    fpsTime_ -= 1.0f;
+    hge_->System_SetState(HGE_TITLE, hge::format(L"fps %d", hge_->Timer_GetFPS()).c_str());
+  }
+  if (input_->Pressed(116)) hge_->System_Snapshot(nullptr, 0);
+  transition_->Update(delta);
+  EngineApp::Frame(delta);
+  return false;
+}
+
+bool GameApp::Render() {
+  if (transition_) transition_->Render();
+  if (cursor_ && input_) cursor_->Render(input_->X(), input_->Y());
+  return false;
+}
+
+}  // namespace rozidiz

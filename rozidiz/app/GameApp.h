@@ -1,0 +1,65 @@
+// GameApp: the game's application object. PreInit and Init create, in a fixed order and
+// behind the loading screen, the resource pack, resource manager, string table, input
+// snapshot, transition, profile store, the three scenes and the game; every frame it refreshes
+// the input, shows the frame rate in the title, takes a screenshot on F5 and runs the
+// transition; Render draws the transition and the cursor over the current scene.
+#pragma once
+
+#include <memory>
+
+#include "app/EngineApp.h"
+#include "hge/hgesprite.h"
+
+namespace rozidiz {
+
+class InputState;
+class IniReader;
+class ResourceManager;
+class StringTable;
+class ProfileStore;
+class ScreenTransition;
+class LoadingScreen;
+class Scene;
+class Game;
+
+class GameApp : public EngineApp {
+ public:
+  GameApp();
+  ~GameApp() override;
+
+  bool PreInit() override;
+  bool Init() override;
+  bool Frame(float delta) override;
+  bool Render() override;
+
+  InputState* Input() const { return input_; }
+  ResourceManager* Resources() const { return resources_; }
+  StringTable* Strings() const { return strings_; }
+  ProfileStore* Profiles() const { return profiles_; }
+  ScreenTransition* Transition() const { return transition_; }
+  LoadingScreen* Loading() const { return loading_; }
+  Scene* MainMenu() const { return mainMenu_; }
+  Scene* Play() const { return gameScene_; }
+  Scene* Profile() const { return profileScene_; }
+  rozidiz::Game* GetGame() const { return game_; }
+  float Width() const { return width_; }
+  float Height() const { return height_; }
+
+ private:
+  InputState* input_ = nullptr;
+  IniReader* config_ = nullptr;
+  ResourceManager* resources_ = nullptr;
+  StringTable* strings_ = nullptr;
+  ProfileStore* profiles_ = nullptr;
+  ScreenTransition* transition_ = nullptr;
+  Scene* mainMenu_ = nullptr;
+  Scene* gameScene_ = nullptr;
+  Scene* profileScene_ = nullptr;
+  LoadingScreen* loading_ = nullptr;
+  float width_ = 0, height_ = 0, halfW_ = 0, halfH_ = 0;
+  rozidiz::Game* game_ = nullptr;
+  float fpsTime_ = 0;        // seconds since the title last changed
+  hgeSprite* cursor_ = nullptr;  // owned by the resource manager
+};
+
+}  // namespace rozidiz

@@ -1,0 +1,61 @@
+// IniReader over core::IniFile; the file is read once, at construction.
+#include "app/IniReader.h"
+
+#include <cstdint>
+#include <cwchar>
+
+#include "core/files.h"
+#include "core/ini.h"
+#include "hge/wide.h"
+
+namespace rozidiz {
+
+IniReader::IniReader(const wchar_t* path) : file_(std::make_unique<core::IniFile>()) {
+  if (path) path_ = path;
+  if (path_.size() > kPathMax) path_.resize(kPathMax);
+  if (path_.empty()) return;
+  auto data = core::readFile(hge::toUtf8(path_));
+  if (!data) return;
+  std::string text(data->begin(), data->end());
+  if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE)
+    text = hge::toUtf8(hge::fromUtf16le(text.data() + 2, text.size() - 2));
+  else if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    text.erase(0, 3);
+  file_->loadFromMemory(text);
+}
+
+IniReader::~IniReader() = default;
+
+std::wstring IniReader::read(const wchar_t* section, const wchar_t* key, size_t max) const {
+  if (path_.empty() || !section || !key) return std::wstring();
+  std::wstring v = hge::fromUtf8(file_->getString(hge::toUtf8(section), hge::toUtf8(key), ""));
+  if (v.size() > max) v.resize(max);
+  return v;
+}
+
+int IniReader::GetInt(const wchar_t* section, const wchar_t* key, int def) const {
+  std::wstring v = read(section, key, kPathMax);
+  if (v.empty()) return def;
+  long n = std::wcstol(v.c_str(), nullptr, 10);  // saturates like a 32-bit long
+  if (n > INT32_MAX) n = INT32_MAX;
+  if (n < INT32_MIN) n = INT32_MIN;
+  return static_cast<int>(n);
+}
+
+float IniReader::GetFloat(const wchar_t* section, const wchar_t* key, float def) const {
+  std::wstring v = read(section, key, kPathMax);
+  if (v.empty()) return def;
+  return static_cast<float>(std::wcstod(v.c_str(), nullptr));
+}
+
+const wchar_t* IniReader::GetString(const wchar_t* section, const wchar_t* key, const wchar_t* def) {
+  buffer_ = def ? def : L"";
+  if (!path_.empty()) {
+    std::wstring v = read(section, key, kValueMax);
+    if (!v.empty() || (section && key && file_->has(hge::toUtf8(section), hge::toUtf8(key)))) buffer_ = v;
+  }
+  if (buffer_.size() > kValueMax) buffer_.resize(kValueMax);
+  return buffer_.c_str();
+}
+
+}  // namespace rozidiz

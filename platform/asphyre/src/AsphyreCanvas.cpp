@@ -88,9 +88,9 @@ void TAsphyreCanvas::Circle(double x, double y, double radius, TColor color, uin
   if (!(radius > 0) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius) ||
       !begin(t, effect))
     return;
-  // A 1.5 pixel line: half a pixel of full colour with a pixel of fade each side.
+  // A pixel of full colour with three quarters of a pixel of fade each side.
   double inner = std::max(0.0, radius - 1.25);
-  double radii[4] = {inner, std::max(inner, radius - 0.25), radius + 0.25, radius + 1.25};
+  double radii[4] = {inner, std::max(inner, radius - 0.5), radius + 0.5, radius + 1.25};
   const Uint8 alphas[4] = {0, 255, 255, 0};
   ring(t, x, y, radii, alphas, 4, toSdlColor(color, effect == fxOpaque));
 }

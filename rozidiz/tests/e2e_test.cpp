@@ -1,0 +1,185 @@
+// rozidiz end to end: start-up log, screenshots, determinism and bad input, by running the
+// program headless with scripts in a fresh per-user folder.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readText(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+fs::path exe() {
+  const char* e = std::getenv("ROZIDIZ_EXE");
+  return e ? fs::path(e) : fs::path();
+}
+
+struct Result {
+  int code = -1;
+  std::string log, err;
+};
+
+class E2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(exe().empty()) << "ROZIDIZ_EXE not set";
+    dir = fs::temp_directory_path() / ("rozidiz-e2e-" + std::to_string(::getpid())) /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    xdg = dir / "xdg";
+  }
+  fs::path userDir() const { return xdg / "tarvost" / "Rozidiz"; }
+
+  // Runs program with the script text; XDG_DATA_HOME = xdg unless overridden.
+  Result run(const std::string& script, const fs::path& program = exe(), const std::string& xdgValue = "") {
+    fs::path s = dir / "script.txt";
+    std::ofstream(s) << script;
+    fs::path err = dir / "stderr.txt";
+    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy PLATFORM_SCRIPT='" + s.string() +
+                      "' XDG_DATA_HOME='" + (xdgValue.empty() ? xdg.string() : xdgValue) + "' '" +
+                      program.string() + "' 2>'" + err.string() + "' >/dev/null";
+    Result r;
+    int st = std::system(cmd.c_str());
+    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.log = readText(userDir() / "game.log");
+    r.err = readText(err);
+    return r;
+  }
+
+  fs::path dir, xdg;
+};
+
+// Lines in order, each once.
+void expectInOrder(const std::string& log, const std::vector<std::string>& lines) {
+  size_t pos = 0;
+  for (const std::string& l : lines) {
+    size_t at = log.find(l + "\n", pos);
+    ASSERT_NE(at, std::string::npos) << "missing or out of order: " << l << "\nlog:\n" << log;
+    EXPECT_EQ(log.find(l + "\n", at + 1), std::string::npos) << "twice: " << l;
+    pos = at + l.size();
+  }
+}
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+  uint32_t at(int x, int y) const { return px[y * w + x]; }
+};
+
+Picture load(const fs::path& p) {
+  Picture pic;
+  SDL_Surface* s = IMG_Load(p.string().c_str());
+  if (!s) return pic;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  pic.w = c->w;
+  pic.h = c->h;
+  for (int y = 0; y < c->h; ++y)
+    for (int x = 0; x < c->w; ++x)
+      pic.px.push_back(static_cast<uint32_t*>(c->pixels)[y * (c->pitch / 4) + x]);
+  SDL_FreeSurface(c);
+  return pic;
+}
+
+// Copies the program alone into a folder of its own (no data beside it).
+fs::path lonelyProgram(const fs::path& dir) {
+  fs::path d = dir / "bin";
+  fs::create_directories(d);
+  fs::copy_file(exe(), d / "rozidiz", fs::copy_options::overwrite_existing);
+  return d / "rozidiz";
+}
+
+}  // namespace
+
+TEST_F(E2E, StartsLoadsAndLogsTheInGameTime) {
+  Result r = run("wait 2500\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::vector<std::string> want = {"QOR Engine ver. 1.40"};
+  for (int i = 0; i <= 10; ++i) want.push_back("Loading " + std::to_string(i * 10) + "%...");
+  want.push_back("  In game time: 00:00:02");
+  expectInOrder(r.log, want);
+  EXPECT_EQ(r.log.find("Can't find resource"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("not found"), std::string::npos) << r.log;
+}
+
+TEST_F(E2E, ShotsAreRealPicturesAndRepeatByteForByte) {
+  std::string script = "wait 500\nmouse move 200 150\nwait 1500\nshot " + (dir / "a.png").string() + "\nwait 100\n";
+  ASSERT_EQ(run(script).code, 0);
+  fs::rename(dir / "a.png", dir / "first.png");
+  fs::remove_all(xdg);
+  ASSERT_EQ(run(script).code, 0);
+  std::string a = readText(dir / "first.png"), b = readText(dir / "a.png");
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a, b);  // the virtual clock makes runs identical
+
+  Picture p = load(dir / "a.png");
+  ASSERT_EQ(p.w, 800);
+  ASSERT_EQ(p.h, 600);
+  int dark = 0, light = 0;
+  for (uint32_t c : p.px) {
+    int lum = ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF);
+    if (lum < 200) ++dark;
+    if (lum > 600) ++light;
+  }
+  EXPECT_GT(dark, 100);     // text and cursor are drawn ...
+  EXPECT_GT(light, 100000); // ... on the white field
+}
+
+TEST_F(E2E, F5SavesANumberedScreenshotInTheUserFolder) {
+  Result r = run("wait 200\nkey tap F5\nwait 200\n");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(fs::exists(userDir() / "shot001.png")) << r.log;
+}
+
+TEST_F(E2E, JunkSettingsAreLoggedAndIgnored) {
+  fs::create_directories(userDir());
+  std::ofstream(userDir() / "game.cfg", std::ios::binary)
+      << "[options]\nfullscreen=yes please\nsoundvolume=loud\n\x01\x02\xff\xfe junk line\n[profile]\nselect=x\n";
+  Result r = run("wait 300\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.log.find("fullscreen = 'yes please' is not a number"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("soundvolume = 'loud' is not a number"), std::string::npos);
+  expectInOrder(r.log, {"QOR Engine ver. 1.40", "Loading 100%...", "  In game time: 00:00:00"});
+}
+
+TEST_F(E2E, MissingPackStartsAndSaysSo) {
+  fs::path program = lonelyProgram(dir);
+  Result r = run("wait 300\n", program);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.log.find("Resource pack not found: " + (program.parent_path() / "data.zip").string()), std::string::npos)
+      << r.log;
+  expectInOrder(r.log, {"QOR Engine ver. 1.40", "Loading 100%...", "  In game time: 00:00:00"});
+}
+
+TEST_F(E2E, UnusableUserFolderStartsAndSaysSo) {
+  fs::path program = lonelyProgram(dir);
+  fs::path file = dir / "not-a-folder";
+  std::ofstream(file) << "x";
+  Result r = run("wait 300\n", program, file.string());
+  EXPECT_EQ(r.code, 0) << r.err;
+  // Without a user folder the log lands beside the program.
+  std::string log = readText(program.parent_path() / "game.log");
+  expectInOrder(log, {"Could not get Application Data.", "QOR Engine ver. 1.40", "  In game time: 00:00:00"});
+}
+
+TEST_F(E2E, MalformedScriptNamesItsLine) {
+  Result r = run("wait 100\nkey sideways A\n");
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
+}

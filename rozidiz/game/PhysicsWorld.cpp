@@ -13,6 +13,7 @@
 //  - Internal edges of the mesh (segment joints and the diagonal of each wall quad) are
 //    smoothed with Bullet's internal edge utility, so sliding bodies are not kicked up.
 //  - Contacts get no restitution: a bouncing cart could never come to rest on the pad.
+//  - The two bodies of one joint do not collide with each other (see Join); all other pairs do.
 //  - Steps longer than kMaxStep are cut to it.
 #include "game/PhysicsWorld.h"
 
@@ -189,7 +190,9 @@ PhysicsWorld::PhysicsWorld(int rigid, int animated, float gravity, float massSca
   impl_->world->setDebugDrawer(impl_->drawer.get());
   impl_->world->setInternalTickCallback(
       [](btDynamicsWorld* w, btScalar) {
-        static_cast<PhysicsWorld*>(w->getWorldUserInfo())->recordVelocitiesHook();
+        auto* self = static_cast<PhysicsWorld*>(w->getWorldUserInfo());
+        self->dampJoints();
+        self->recordVelocitiesHook();
       },
       this, true);
   impl_->world->setInternalTickCallback(
@@ -346,12 +349,17 @@ bool PhysicsWorld::Join(Body* a, Body* b, float jx, float jy) {
   const btVector3 pa = a->kitBody->getCenterOfMassTransform().inverse() * p;
   const btVector3 pb = b->kitBody->getCenterOfMassTransform().inverse() * p;
   auto* joint = new btPoint2PointConstraint(*a->kitBody, *b->kitBody, pa, pb);
-  // The craft's rope asks for "damping 0.1, 5 iterations". Bullet's m_damping scales the
-  // velocity error removed per step (0.1 would make a rubber rope), so it stays 1 and the
-  // damping goes to the link's own spin (RopeLink sets it); the joint is solved in all of the
-  // solver's iterations, which keeps the pivots within a fraction of a pixel.
+  // A joint's "damping factor 0.1" damps the two bodies' rotation against each other: every
+  // step, a tenth of their relative spin is taken out (dampJoints). Bullet's own m_damping is
+  // something else (the share of the velocity error the solver removes: 0.1 would make a
+  // rubber rope) and stays 1. "5 iterations" is not mapped: the joint is solved in all of the
+  // solver's 10, which keeps the pivots within a fraction of a pixel.
   joint->m_setting.m_damping = 1.0f;
-  impl_->world->addConstraint(joint, false);  // joined bodies keep colliding
+  // The two bodies of a joint do not collide with each other: the craft's links, as placed,
+  // overlap their neighbours at the pivot by one or two pixels, and Bullet's contacts fighting
+  // the joint there set the whole craft tumbling within seconds. Every other pair collides,
+  // bodies of the same craft included (the cart still meets the balloon and the upper links).
+  impl_->world->addConstraint(joint, true);
   impl_->joints.push_back(joint);
   return true;
 }
@@ -365,6 +373,19 @@ void PhysicsWorld::SetForce(DynamicBody* body, float fx, float fy) {
   if (!body || !body->kitBody) return;
   body->kitBody->clearForces();
   body->kitBody->applyCentralForce(btVector3(fx * body->mass, fy * body->mass, 0));
+}
+
+void PhysicsWorld::dampJoints() {
+  for (btTypedConstraint* c : impl_->joints) {
+    btRigidBody& a = c->getRigidBodyA();
+    btRigidBody& b = c->getRigidBodyB();
+    const float ia = a.getInvInertiaTensorWorld()[2][2], ib = b.getInvInertiaTensorWorld()[2][2];
+    if (!(ia + ib > 0)) continue;
+    const float rel = b.getAngularVelocity().z() - a.getAngularVelocity().z();
+    const float impulse = kJointDamping * rel / (ia + ib);
+    a.setAngularVelocity(a.getAngularVelocity() + btVector3(0, 0, impulse * ia));
+    b.setAngularVelocity(b.getAngularVelocity() - btVector3(0, 0, impulse * ib));
+  }
 }
 
 void PhysicsWorld::recordVelocitiesHook() {

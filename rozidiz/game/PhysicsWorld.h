@@ -137,6 +137,8 @@ class PhysicsWorld {
   // Longest step the simulator is advanced by at once; longer frames are cut to it so a hitch
   // cannot throw bodies through thin walls.
   static constexpr float kMaxStep = 1.0f / 30.0f;
+  // Share of the relative spin of two joined bodies taken out every step.
+  static constexpr float kJointDamping = 0.1f;
 
  private:
   friend class Body;
@@ -146,6 +148,7 @@ class PhysicsWorld {
   void freeKitBody(Body* body);
   void reportContacts(float dt);
   void recordVelocitiesHook();
+  void dampJoints();
   void updateAabb(Body* body);
 
   std::unique_ptr<Impl> impl_;

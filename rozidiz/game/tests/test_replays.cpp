@@ -1,0 +1,63 @@
+// Every shipped level is flown to its pad by its replay script (tests/replays/N.script): this
+// proves each level can be finished and guards the physics against changes that would alter
+// the flight. The same script must also give the same flight whatever the craft's random
+// construction place was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "LevelRunner.h"
+#include "game/Player.h"
+
+using namespace rozidiz;
+using rozidiz::gametest::LevelRunner;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+int shippedLevels() {
+  int n = 0;
+  while (fs::exists(gametest::shippedProgramDir() / "data/ter" / (std::to_string(n) + ".ter"))) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(Replays, EveryShippedLevelIsFinished) {
+  const int levels = shippedLevels();
+  EXPECT_GE(levels, 6);
+  for (int level = 0; level < levels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const fs::path script = fs::path(ROZIDIZ_REPLAYS) / (std::to_string(level) + ".script");
+    ASSERT_TRUE(fs::exists(script)) << "every level needs a replay";
+    LevelRunner run(gametest::shippedProgramDir(), 11u + level);
+    ASSERT_TRUE(run.start(level));
+    std::string error;
+    ASSERT_TRUE(run.play(readText(script), &error, true, 10.0)) << error;
+    EXPECT_NE(run.log().find("Level " + std::to_string(level) + " completed.\n"), std::string::npos)
+        << run.log();
+    EXPECT_EQ(run.log().find("is lost"), std::string::npos);
+  }
+}
+
+TEST(Replays, SameScriptSameFlight) {
+  const std::string script = readText(fs::path(ROZIDIZ_REPLAYS) / "3.script");
+  float x[2], y[2];
+  for (int i = 0; i < 2; ++i) {
+    LevelRunner run(gametest::shippedProgramDir(), i == 0 ? 5u : 987654u);
+    ASSERT_TRUE(run.start(3));
+    std::string error;
+    ASSERT_TRUE(run.play(script.substr(0, script.size() / 2), &error, true)) << error;
+    x[i] = run.game().player()->cart()->x;
+    y[i] = run.game().player()->cart()->y;
+  }
+  EXPECT_EQ(x[0], x[1]);
+  EXPECT_EQ(y[0], y[1]);
+}

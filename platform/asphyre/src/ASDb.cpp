@@ -1,8 +1,10 @@
-// TASDb on PhysFS: the archive is read into memory and mounted with PHYSFS_mountMemory.
+// TASDb on PhysFS: the archive is read into memory and mounted through a stream over it.
 #include "asphyre/ASDb.h"
 
 #include <physfs.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -31,6 +33,67 @@ bool acquirePhysfs(std::string* error) {
 
 void releasePhysfs() {
   if (g_physfsUsers > 0 && --g_physfsUsers == 0) PHYSFS_deinit();
+}
+
+// A read-only PhysFS stream over bytes the archive owns. PhysFS's own memory stream leaks a
+// little on every unmount (3.0.2), so the archive brings its own.
+struct MemoryStream {
+  const uint8_t* data;
+  uint64_t size;
+  uint64_t pos;
+};
+
+PHYSFS_Io* makeStream(const uint8_t* data, uint64_t size);
+
+PHYSFS_sint64 streamRead(PHYSFS_Io* io, void* buf, PHYSFS_uint64 len) {
+  auto* m = static_cast<MemoryStream*>(io->opaque);
+  uint64_t n = std::min<uint64_t>(len, m->size - m->pos);
+  if (n) std::memcpy(buf, m->data + m->pos, static_cast<size_t>(n));
+  m->pos += n;
+  return static_cast<PHYSFS_sint64>(n);
+}
+PHYSFS_sint64 streamWrite(PHYSFS_Io*, const void*, PHYSFS_uint64) {
+  PHYSFS_setErrorCode(PHYSFS_ERR_READ_ONLY);
+  return -1;
+}
+int streamSeek(PHYSFS_Io* io, PHYSFS_uint64 offset) {
+  auto* m = static_cast<MemoryStream*>(io->opaque);
+  if (offset > m->size) {
+    PHYSFS_setErrorCode(PHYSFS_ERR_PAST_EOF);
+    return 0;
+  }
+  m->pos = offset;
+  return 1;
+}
+PHYSFS_sint64 streamTell(PHYSFS_Io* io) {
+  return static_cast<PHYSFS_sint64>(static_cast<MemoryStream*>(io->opaque)->pos);
+}
+PHYSFS_sint64 streamLength(PHYSFS_Io* io) {
+  return static_cast<PHYSFS_sint64>(static_cast<MemoryStream*>(io->opaque)->size);
+}
+PHYSFS_Io* streamDuplicate(PHYSFS_Io* io) {
+  auto* m = static_cast<MemoryStream*>(io->opaque);
+  return makeStream(m->data, m->size);
+}
+int streamFlush(PHYSFS_Io*) { return 1; }
+void streamDestroy(PHYSFS_Io* io) {
+  delete static_cast<MemoryStream*>(io->opaque);
+  delete io;
+}
+
+PHYSFS_Io* makeStream(const uint8_t* data, uint64_t size) {
+  auto* io = new PHYSFS_Io{};
+  io->version = 0;
+  io->opaque = new MemoryStream{data, size, 0};
+  io->read = streamRead;
+  io->write = streamWrite;
+  io->seek = streamSeek;
+  io->tell = streamTell;
+  io->length = streamLength;
+  io->duplicate = streamDuplicate;
+  io->flush = streamFlush;
+  io->destroy = streamDestroy;
+  return io;
 }
 
 }  // namespace
@@ -88,9 +151,10 @@ bool TASDb::mount(std::string label) {
   unsigned n = g_nextMount++;
   mountPoint_ = "/asdb" + std::to_string(n);
   memoryName_ = "asdb" + std::to_string(n) + ".zip";
-  if (!PHYSFS_mountMemory(bytes_.data(), bytes_.size(), nullptr, memoryName_.c_str(),
-                          mountPoint_.c_str(), 1)) {
+  PHYSFS_Io* io = makeStream(bytes_.data(), bytes_.size());
+  if (!PHYSFS_mountIo(io, memoryName_.c_str(), mountPoint_.c_str(), 1)) {
     lastError_ = label_ + ": not a valid archive (" + physfsError() + ")";
+    io->destroy(io);  // a failed mount leaves the stream to its maker
     bytes_.clear();
     releasePhysfs();
     return false;

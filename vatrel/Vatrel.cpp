@@ -4,6 +4,7 @@
 #include <core/message.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -20,6 +21,13 @@
 #include "Sounds.h"
 
 VatrelState game;
+
+namespace {
+// VATREL_TRACE=1 writes the ship's state after every tick to standard error, to compare a
+// replay with the run that recorded it.
+bool trace = false;
+int traceTick = 0;
+}  // namespace
 
 void ResetGame() {
   game = VatrelState{};
@@ -68,6 +76,8 @@ void StartUp() {
     return;
   }
   SoundsStart();
+  trace = std::getenv("VATREL_TRACE") != nullptr;
+  traceTick = 0;
   Mouse_Lock();
   ReadLandCount();
 }
@@ -96,14 +106,19 @@ void UpdateTick() {
   if (AnyPressed({VK_Q, VK_W, VK_A, VK_NEXT})) PreviousLand();
   if (AnyPressed({VK_E, VK_R, VK_F, VK_PRIOR})) NextLand();
   InterfaceStep();
-  if (!game.Running) return;
-  ParticleStep();
-  AsteroidStep();
-  LabelStep();
-  if (!lands.Completed) {
-    ShipStep();
-    PlatformStep();
+  if (game.Running) {
+    ParticleStep();
+    AsteroidStep();
+    LabelStep();
+    if (!lands.Completed) {
+      ShipStep();
+      PlatformStep();
+    }
   }
+  if (trace)
+    std::fprintf(stderr, "tick %d: land %d x %.3f y %.3f vx %.4f vy %.4f fuel %.2f life %.2f keys %d%d%d\n",
+                 ++traceTick, lands.LandNumber, ship.X, ship.Y, ship.VX, ship.VY, ship.Fuel, ship.Life,
+                 Key_Down(VK_UP), Key_Down(VK_LEFT), Key_Down(VK_RIGHT));
 }
 
 void DrawFrame() {

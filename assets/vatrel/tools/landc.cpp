@@ -6,7 +6,7 @@
 //
 // Grid characters: '.' empty, '#' full square, '/' and '\' slopes with the ground below,
 // 'F' and '7' overhangs (solid in the upper left / upper right half), 'S' the ship's start
-// (centre of that cell), and a pair of equal letters "AA", "BB", ... a platform standing on the
+// (centre of that cell; or give "start X Y" in pixels instead), and a pair of equal letters "AA", "BB", ... a platform standing on the
 // row below, in chain order A, B, C ...
 #include <cairo.h>
 
@@ -69,6 +69,7 @@ Land parse(const std::string& file) {
   Land land;
   std::string raw;
   int line = 0, gridRow = -1;
+  bool startGiven = false;
   while (std::getline(in, raw)) {
     ++line;
     if (gridRow >= 0 && gridRow < kRows) {
@@ -84,7 +85,7 @@ Land parse(const std::string& file) {
           case 'F': v = 4; break;
           case '#': v = 5; break;
           case 'S':
-            if (land.startX >= 0) die(file, line, "a second start 'S'");
+            if (land.startX >= 0) die(file, line, "a second start ('S' or the start key)");
             land.startX = c * 16 + 8.0f;
             land.startY = gridRow * 16 + 8.0f;
             break;
@@ -129,6 +130,10 @@ Land parse(const std::string& file) {
       land.moonY = number(ls, file, line);
       land.moonR = number(ls, file, line);
       land.moonColor = colour(ls, file, line);
+    } else if (key == "start") {
+      land.startX = number(ls, file, line);
+      land.startY = number(ls, file, line);
+      startGiven = true;
     } else if (key == "ship") {
       land.ship = colour(ls, file, line);
     } else if (key == "fuel") {
@@ -161,7 +166,7 @@ Land parse(const std::string& file) {
     }
   }
   if (gridRow != kRows) die(file, line, "the grid needs 30 rows");
-  if (land.startX < 0) die(file, line, "no start 'S' in the grid");
+  if (land.startX < 0 && !startGiven) die(file, line, "no start: an 'S' in the grid or the start key");
   if (land.place.empty()) die(file, line, "no platform in the grid");
   for (const char* k : {"terrain", "background", "interface", "text", "moon", "ship", "fuel", "life",
                         "asteroids", "platforms"})

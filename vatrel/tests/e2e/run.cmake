@@ -1,0 +1,48 @@
+# Runs Vatrel headless on a script and checks what a player would see or what it reports.
+#   cmake -DEXE=... -DSCRIPT=... -DWORKDIR=... [-DARGS=a|b] [-DEXPECT=re1|re2] [-DREJECT=re|...]
+#         [-DEXIT=code] [-DSHOTCHECK=tool] [-DPIXELS=file,x,y,w,h,rrggbb,min|...] -P run.cmake
+# EXPECT: regular expressions standard error must match; REJECT: ones it must not match.
+# PIXELS: screenshot checks, at least `min` pixels of the colour in the rectangle.
+foreach(v EXPECT REJECT ARGS PIXELS)
+  string(REPLACE "|" ";" ${v} "${${v}}")
+endforeach()
+if(NOT DEFINED EXIT)
+  set(EXIT 0)
+endif()
+file(MAKE_DIRECTORY ${WORKDIR})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+          PLATFORM_SCRIPT=${SCRIPT} VATREL_TRACE=1 ${EXE} ${ARGS}
+  WORKING_DIRECTORY ${WORKDIR}
+  RESULT_VARIABLE rc
+  ERROR_VARIABLE err
+  OUTPUT_VARIABLE out
+  TIMEOUT 900)
+file(WRITE ${WORKDIR}/stderr.txt "${err}")
+set(failed "")
+if(NOT rc STREQUAL EXIT)
+  string(APPEND failed "exit code ${rc}, expected ${EXIT}\n")
+endif()
+foreach(re ${EXPECT})
+  if(NOT err MATCHES "${re}")
+    string(APPEND failed "standard error lacks: ${re}\n")
+  endif()
+endforeach()
+foreach(re ${REJECT})
+  if(err MATCHES "${re}")
+    string(APPEND failed "standard error has: ${re}\n")
+  endif()
+endforeach()
+foreach(check ${PIXELS})
+  string(REPLACE "," ";" parts "${check}")
+  execute_process(COMMAND ${SHOTCHECK} ${parts} WORKING_DIRECTORY ${WORKDIR}
+                  RESULT_VARIABLE prc OUTPUT_VARIABLE pout ERROR_VARIABLE pout)
+  if(NOT prc EQUAL 0)
+    string(APPEND failed "picture check ${check}: ${pout}\n")
+  endif()
+endforeach()
+if(failed)
+  string(REGEX MATCHALL "vatrel: [^\n]*" lines "${err}")
+  string(REPLACE ";" "\n" lines "${lines}")
+  message(FATAL_ERROR "${failed}(program said:\n${lines})\nfull standard error: ${WORKDIR}/stderr.txt")
+endif()

@@ -267,7 +267,7 @@ cairo_surface_t* drawFire(int patterns) {
   cairo_t* cr = cairo_create(s);
   for (int f = 0; f < patterns; ++f) {
     double ph = 2 * kPi * f / patterns;
-    double len = 0.80 + 0.11 * std::sin(2 * ph) + 0.06 * std::sin(5 * ph + 1.3) + 0.03 * std::sin(11 * ph);
+    double len = 0.86 + 0.09 * std::sin(2 * ph) + 0.06 * std::sin(5 * ph + 1.3) + 0.03 * std::sin(11 * ph);
     double wid = 1.0 + 0.10 * std::sin(3 * ph + 0.4) + 0.05 * std::sin(7 * ph);
     double ox = (f % 8) * 64.0, oy = (f / 8) * 64.0;
     double cx = ox + 32, base = oy + 47;
@@ -287,9 +287,9 @@ cairo_surface_t* drawFire(int patterns) {
       cairo_fill(cr);
       cairo_pattern_destroy(p);
     };
-    flame(44 * len, 10 * wid, 0.95, 0.25, 0.08, 0.55);  // outer glow
-    flame(36 * len, 7 * wid, 1.0, 0.62, 0.15, 0.9);
-    flame(22 * len, 4 * wid, 1.0, 0.95, 0.70, 1.0);   // white-hot core
+    flame(46 * len, 13 * wid, 1.0, 0.30, 0.08, 0.75);  // outer glow
+    flame(40 * len, 9 * wid, 1.0, 0.66, 0.16, 0.95);
+    flame(27 * len, 5 * wid, 1.0, 0.97, 0.78, 1.0);    // white-hot core
   }
   cairo_destroy(cr);
   cairo_surface_flush(s);

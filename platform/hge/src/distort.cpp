@@ -70,7 +70,89 @@ void hgeDistortionMesh::Clear(uint32_t col, float z) {
     }
 }
 
+namespace {
+
+// Corner colours this close (per channel) are drawn as one flat colour: neighbouring grid
+// nodes of a fade differ by a level or two, and flat rectangles take the renderer's fast blit.
+constexpr int kFlatTolerance = 4;
+
+bool near(uint32_t a, uint32_t b) {
+  for (int sh = 0; sh < 32; sh += 8) {
+    int d = static_cast<int>((a >> sh) & 0xFF) - static_cast<int>((b >> sh) & 0xFF);
+    if (d > kFlatTolerance || d < -kFlatTolerance) return false;
+  }
+  return true;
+}
+
+uint32_t average(const uint32_t* c, int n) {
+  uint32_t out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    int sum = 0;
+    for (int i = 0; i < n; ++i) sum += static_cast<int>((c[i] >> sh) & 0xFF);
+    out |= static_cast<uint32_t>((sum + n / 2) / n) << sh;
+  }
+  return out;
+}
+
+}  // namespace
+
+void hgeDistortionMesh::drawBlock(float x, float y, int c0, int r0, int c1, int r1, uint32_t col) {
+  const hgeVertex& a = disp_array[r0 * nCols + c0];
+  const hgeVertex& b = disp_array[r1 * nCols + c1];
+  hgeQuad q = quad;
+  q.v[0] = a; q.v[1] = a; q.v[2] = b; q.v[3] = b;
+  q.v[0].x = a.x + x; q.v[0].y = a.y + y;
+  q.v[1].x = b.x + x; q.v[1].y = a.y + y; q.v[1].tx = b.tx; q.v[1].ty = a.ty;
+  q.v[2].x = b.x + x; q.v[2].y = b.y + y;
+  q.v[3].x = a.x + x; q.v[3].y = b.y + y; q.v[3].tx = a.tx; q.v[3].ty = b.ty;
+  for (auto& v : q.v) v.col = col;
+  hge->Gfx_RenderQuad(&q);
+}
+
+bool hgeDistortionMesh::renderFlat(float x, float y) {
+  // Only an undistorted grid: every node at its grid place.
+  for (int j = 0; j < nRows; ++j)
+    for (int i = 0; i < nCols; ++i) {
+      const hgeVertex& v = disp_array[j * nCols + i];
+      if (v.x != static_cast<float>(i) * cellw || v.y != static_cast<float>(j) * cellh) return false;
+    }
+  // Flat colour of each cell, or give up when a cell's corners differ too much.
+  std::vector<uint32_t> flat(static_cast<size_t>(nCols - 1) * (nRows - 1));
+  for (int j = 0; j < nRows - 1; ++j)
+    for (int i = 0; i < nCols - 1; ++i) {
+      uint32_t c[4] = {disp_array[j * nCols + i].col, disp_array[j * nCols + i + 1].col,
+                       disp_array[(j + 1) * nCols + i + 1].col, disp_array[(j + 1) * nCols + i].col};
+      if (!near(c[0], c[1]) || !near(c[0], c[2]) || !near(c[0], c[3]) || !near(c[1], c[3])) return false;
+      flat[j * (nCols - 1) + i] = average(c, 4);
+    }
+  // Runs of equal cells: whole rows where every cell of the row is alike, else runs in a column.
+  const int cw = nCols - 1, ch = nRows - 1;
+  auto cell = [&](int i, int j) { return flat[j * cw + i]; };
+  bool rowsUniform = true;
+  for (int j = 0; j < ch && rowsUniform; ++j)
+    for (int i = 1; i < cw; ++i)
+      if (cell(i, j) != cell(0, j)) { rowsUniform = false; break; }
+  if (rowsUniform) {
+    for (int j = 0; j < ch;) {
+      int k = j + 1;
+      while (k < ch && cell(0, k) == cell(0, j)) ++k;
+      drawBlock(x, y, 0, j, cw, k, cell(0, j));
+      j = k;
+    }
+    return true;
+  }
+  for (int i = 0; i < cw; ++i)
+    for (int j = 0; j < ch;) {
+      int k = j + 1;
+      while (k < ch && cell(i, k) == cell(i, j)) ++k;
+      drawBlock(x, y, i, j, i + 1, k, cell(i, j));
+      j = k;
+    }
+  return true;
+}
+
 void hgeDistortionMesh::Render(float x, float y) {
+  if (renderFlat(x, y)) return;
   for (int j = 0; j < nRows - 1; ++j)
     for (int i = 0; i < nCols - 1; ++i) {
       const hgeVertex* n[4] = {&disp_array[j * nCols + i], &disp_array[j * nCols + i + 1],

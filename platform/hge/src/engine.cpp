@@ -992,7 +992,9 @@ class Engine final : public HGE {
       if (src.w <= 0 || src.h <= 0) return;
       SDL_SetTextureColorMod(t->tex, cr, g, b);
       SDL_SetTextureAlphaMod(t->tex, a);
-      SDL_SetTextureBlendMode(t->tex, blendOf(q->blend));
+      // An opaque target drawn fully opaque is a plain copy.
+      bool copy = t->target && a == 255 && (q->blend & BLEND_ALPHABLEND);
+      SDL_SetTextureBlendMode(t->tex, copy ? SDL_BLENDMODE_NONE : blendOf(q->blend));
       if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(r, t->tex, &src, &dst);
       else SDL_RenderCopyExF(r, t->tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
       return;
@@ -1022,7 +1024,9 @@ class Engine final : public HGE {
     t->target = true;
     t->w = width;
     t->h = height;
-    t->tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    // Targets have no alpha channel: what is drawn on them is a picture, and opaque pixels let
+    // the software renderer blend them with its fast surface-alpha blitter.
+    t->tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!t->tex) {
       log(L"Can't create render target %dx%d: %S", width, height, SDL_GetError());
       delete t;

@@ -258,6 +258,8 @@ class HGE {
   virtual void Gfx_RenderQuad(const hgeQuad* quad) = 0;
   virtual void Gfx_SetClipping(int x = 0, int y = 0, int w = 0, int h = 0) = 0;  // all 0: none
 
+  // Render targets are opaque pictures (no alpha channel); a quad drawing one blends it by
+  // the vertex alpha. zbuffer is accepted and has no effect.
   virtual HTARGET Target_Create(int width, int height, bool zbuffer) = 0;
   virtual void Target_Free(HTARGET target) = 0;
   virtual HTEXTURE Target_GetTexture(HTARGET target) = 0;

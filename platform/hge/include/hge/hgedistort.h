@@ -1,5 +1,6 @@
 // Distortion mesh: cols x rows nodes spread evenly over a texture rectangle; each node has a
-// displacement, a colour and a z. Drawn as textured quads between neighbouring nodes.
+// displacement, a colour and a z. Drawn as textured quads between neighbouring nodes; an
+// undistorted grid with flat cells goes as a few large rectangles.
 #pragma once
 
 #include "hge/hge.h"
@@ -42,6 +43,10 @@ class hgeDistortionMesh {
   const hgeVertex& GetNode(int col, int row) const { return disp_array[row * nCols + col]; }
 
  private:
+  // An undistorted grid whose cells are (nearly) flat-coloured is drawn as few large quads.
+  bool renderFlat(float x, float y);
+  void drawBlock(float x, float y, int c0, int r0, int c1, int r1, uint32_t col);
+
   HGE* hge;
   std::vector<hgeVertex> disp_array;  // x, y: offset from the render point
   int nRows, nCols;

@@ -1,0 +1,319 @@
+// ASD encoding and decoding, scale text, dates, and the file I/O behind Open and Save.
+#include "AsdFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+constexpr uint8_t kSignature[4] = {3, 'M', 'a', 'p'};
+
+class Writer {
+ public:
+  explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
+  void Bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    out_.insert(out_.end(), b, b + n);
+  }
+  void I32(int32_t v) { U64(static_cast<uint32_t>(v), 4); }
+  void F64(double v) { U64(std::bit_cast<uint64_t>(v), 8); }
+  void Zeros(size_t n) { out_.insert(out_.end(), n, 0); }
+  // A short string of capacity 32: length byte, the characters, zeros up to 33 bytes.
+  void ShortString(const std::string& s) {
+    const size_t n = std::min(s.size(), kAsdMaxName);
+    out_.push_back(static_cast<uint8_t>(n));
+    Bytes(s.data(), n);
+    Zeros(kAsdMaxName - n);
+  }
+  void Points(const std::vector<TVec>& pts) {
+    if constexpr (std::endian::native == std::endian::little && sizeof(TVec) == kAsdPointSize) {
+      Bytes(pts.data(), pts.size() * kAsdPointSize);
+    } else {
+      for (const TVec& p : pts) {
+        F64(p.X);
+        F64(p.Y);
+      }
+    }
+  }
+
+ private:
+  void U64(uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  std::vector<uint8_t>& out_;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::span<const uint8_t> in) : in_(in) {}
+  size_t Left() const { return in_.size() - pos_; }
+  const uint8_t* Here() const { return in_.data() + pos_; }
+  void Skip(size_t n) { pos_ += n; }
+  uint64_t U64(int n) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(in_[pos_ + static_cast<size_t>(i)]) << (8 * i);
+    pos_ += static_cast<size_t>(n);
+    return v;
+  }
+  int32_t I32() { return static_cast<int32_t>(static_cast<uint32_t>(U64(4))); }
+  double F64() { return std::bit_cast<double>(U64(8)); }
+  // A length byte beyond the capacity is cut to it: the characters never run past the field.
+  std::string ShortString() {
+    const size_t n = std::min<size_t>(in_[pos_], kAsdMaxName);
+    std::string s(reinterpret_cast<const char*>(Here() + 1), n);
+    pos_ += 1 + kAsdMaxName;
+    return s;
+  }
+  void Points(std::vector<TVec>& pts, size_t n) {
+    pts.resize(n);
+    if constexpr (std::endian::native == std::endian::little && sizeof(TVec) == kAsdPointSize) {
+      if (n) std::memcpy(pts.data(), Here(), n * kAsdPointSize);
+      pos_ += n * kAsdPointSize;
+    } else {
+      for (TVec& p : pts) {
+        p.X = F64();
+        p.Y = F64();
+      }
+    }
+  }
+
+ private:
+  std::span<const uint8_t> in_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::vector<uint8_t> EncodeAsd(const AsdHeader& h, const MeshList& meshes) {
+  size_t total = kAsdHeaderSize;
+  for (const auto& m : meshes) total += kAsdMeshRecordSize + m->Points.size() * kAsdPointSize;
+  std::vector<uint8_t> out;
+  out.reserve(total);
+  Writer w(out);
+  w.Bytes(kSignature, 4);
+  w.I32(h.Version);
+  w.F64(h.Date);
+  w.F64(h.Time);
+  w.ShortString(h.Name);
+  w.Zeros(3);
+  w.I32(static_cast<int32_t>(meshes.size()));
+  w.F64(h.Scale);
+  w.F64(h.StartPoint.X);
+  w.F64(h.StartPoint.Y);
+  w.F64(h.FinishPoint.X);
+  w.F64(h.FinishPoint.Y);
+  for (const auto& m : meshes) {
+    w.I32(static_cast<int32_t>(m->Points.size()));
+    w.Bytes(&m->Color.R, 1);
+    w.Bytes(&m->Color.G, 1);
+    w.Bytes(&m->Color.B, 1);
+    w.Bytes(&m->Color.A, 1);
+    w.ShortString(m->Texture);
+    w.Zeros(3);
+    w.Points(m->Points);
+  }
+  return out;
+}
+
+AsdDocument DecodeAsd(std::span<const uint8_t> bytes) {
+  AsdDocument doc;
+  Reader r(bytes);
+  if (r.Left() < kAsdHeaderSize) {
+    // Too short to hold a header; a file that does not even start like a map is not one.
+    const bool sigOk = bytes.size() >= 4 && std::memcmp(bytes.data(), kSignature, 4) == 0;
+    doc.Status = sigOk || bytes.size() < 4 ? AsdStatus::Damaged : AsdStatus::NotIdentified;
+    return doc;
+  }
+  if (std::memcmp(r.Here(), kSignature, 4) != 0) {
+    doc.Status = AsdStatus::NotIdentified;
+    return doc;
+  }
+  r.Skip(4);
+  AsdHeader& h = doc.Header;
+  h.Version = r.I32();
+  h.Date = r.F64();
+  h.Time = r.F64();
+  h.Name = r.ShortString();
+  r.Skip(3);
+  doc.MeshCount = r.I32();
+  h.Scale = r.F64();
+  h.StartPoint.X = r.F64();
+  h.StartPoint.Y = r.F64();
+  h.FinishPoint.X = r.F64();
+  h.FinishPoint.Y = r.F64();
+  doc.HeaderRead = true;
+  if (doc.MeshCount < 0) {
+    doc.Status = AsdStatus::Damaged;
+    return doc;
+  }
+  // No reserve from the count: it is only believed as far as the bytes go.
+  for (int32_t i = 0; i < doc.MeshCount; ++i) {
+    if (r.Left() < kAsdMeshRecordSize) {
+      doc.Status = AsdStatus::Damaged;
+      return doc;
+    }
+    auto mesh = std::make_unique<TMesh>();
+    const int32_t n = r.I32();
+    mesh->Color = {r.Here()[0], r.Here()[1], r.Here()[2], r.Here()[3]};
+    r.Skip(4);
+    mesh->Texture = r.ShortString();
+    r.Skip(3);
+    if (n < 0 || static_cast<uint64_t>(n) > r.Left() / kAsdPointSize) {
+      doc.Status = AsdStatus::Damaged;
+      return doc;
+    }
+    r.Points(mesh->Points, static_cast<size_t>(n));
+    doc.Meshes.push_back(std::move(mesh));
+  }
+  return doc;
+}
+
+std::string FormatScale(double v) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, res.ptr);
+}
+
+bool ParseScale(std::string_view t, double& v) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  // Plain decimal syntax only: from_chars would also take "inf", "nan" and hex digits.
+  size_t i = 0, digits = 0;
+  if (i < t.size() && t[i] == '-') ++i;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t exp = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++exp;
+    if (exp == 0) return false;
+  }
+  if (i != t.size()) return false;
+  double out = 0;
+  const auto res = std::from_chars(t.data(), t.data() + t.size(), out);
+  if (res.ec != std::errc() || res.ptr != t.data() + t.size() || !std::isfinite(out)) return false;
+  v = out;
+  return true;
+}
+
+double DelphiDate(int year, int month, int day) {
+  using namespace std::chrono;
+  const sys_days d = year_month_day{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                    std::chrono::day(static_cast<unsigned>(day))};
+  const sys_days epoch = 1899y / December / 30;
+  return static_cast<double>((d - epoch).count());
+}
+
+void DelphiNow(double& date, double& time) {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  date = DelphiDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  time = ((tm.tm_hour * 60.0 + tm.tm_min) * 60.0 + tm.tm_sec + static_cast<double>(ms) / 1000.0) /
+         86400.0;
+}
+
+FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  FileResult res;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {false, false, std::strerror(errno)};
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = errno;
+    ::close(fd);
+    return {false, false, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : std::strerror(err)};
+  }
+  bytes.clear();
+  bytes.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) bytes.resize(got + 65536);  // the file may have grown meanwhile
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      res = {false, true, std::strerror(errno)};
+      break;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return res;
+}
+
+FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // Replace what a link points at, not the link.
+  fs::path target = fs::weakly_canonical(fs::path(path), ec);
+  if (ec) target = fs::path(path);
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  // A hidden name the open dialog's "*.ASD" filter never shows, so a leftover is never opened.
+  std::string tmpl = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return {false, false, std::strerror(errno)};
+
+  // Keep the old file's permissions; a new file gets the usual ones.
+  mode_t mode;
+  struct stat st{};
+  if (::stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  auto fail = [&](int err) {
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    return FileResult{false, true, std::strerror(err)};
+  };
+  if (::fchmod(fd, mode) != 0) return fail(errno);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) return fail(errno);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(tmpl.c_str());
+    return {false, true, std::strerror(err)};
+  }
+  if (::rename(tmpl.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmpl.c_str());
+    return {false, true, std::strerror(err)};
+  }
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return {};
+}

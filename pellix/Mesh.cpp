@@ -1,0 +1,43 @@
+// Press tracking, picking and normal inversion of meshes.
+#include "Mesh.h"
+
+#include <algorithm>
+
+void TClick::Press(TMouseButton button, int x, int y) {
+  if (button != Button || Pressed) return;
+  Pressed = true;
+  X = x;
+  Y = y;
+}
+
+void TClick::Release(TMouseButton button, int x, int y) {
+  if (button != Button) return;
+  Pressed = false;
+  X = x;
+  Y = y;
+}
+
+static bool EdgeHit(TVec from, TVec to, TVec p) {
+  const TVec e = VecSub(to, from);
+  const auto c = EdgeCoords(VecSub(p, from), e);
+  if (!c) return false;
+  return c->Along >= 0 && c->Along <= VecLength(e) && c->Across >= -kPickDistance &&
+         c->Across <= kPickDistance;
+}
+
+TMesh* PickMesh(const MeshList& meshes, TVec p) {
+  for (const auto& mesh : meshes) {
+    const auto& pts = mesh->Points;
+    if (pts.empty()) continue;
+    TVec prev = pts.back();
+    for (const TVec& q : pts) {
+      if (EdgeHit(prev, q, p)) return mesh.get();
+      prev = q;
+    }
+  }
+  return nullptr;
+}
+
+void InvertNormals(TMesh& mesh) {
+  if (mesh.Points.size() > 2) std::reverse(mesh.Points.begin() + 1, mesh.Points.end());
+}

@@ -1,0 +1,408 @@
+// Drives the real editor window on the offscreen platform: drawing, picking, the popup menu,
+// Clear, Save and Open through the file dialogs, the bytes written, damaged files, shortcuts.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cstring>
+#include <memory>
+
+#include "LineUnit1.h"
+#include "ScreenControl.h"
+
+namespace {
+
+QString Fixture(const char* name) { return QStringLiteral(PELLIX_FIXTURES "/") + name; }
+
+template <typename T>
+T At(const QByteArray& b, int offset) {
+  T v;
+  std::memcpy(&v, b.constData() + offset, sizeof v);
+  return v;
+}
+
+QString ShortString(const QByteArray& b, int offset) {
+  return QString::fromLatin1(b.mid(offset + 1, static_cast<uint8_t>(b[offset])));
+}
+
+}  // namespace
+
+class FormTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<TFormEdit> form_;
+  QStringList messages_;
+
+  QString AppDir() const { return dir_->filePath("app"); }
+  TScreenControl* Area() const { return form_->XBox; }
+
+  void Press(Qt::MouseButton b, int x, int y) { QTest::mousePress(Area(), b, {}, QPoint(x, y)); }
+  void Release(Qt::MouseButton b, int x, int y) { QTest::mouseRelease(Area(), b, {}, QPoint(x, y)); }
+  void Click(int x, int y) { QTest::mouseClick(Area(), Qt::LeftButton, {}, QPoint(x, y)); }
+  void Move(int x, int y) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(x, y), Area()->mapToGlobal(QPointF(x, y)),
+                  Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Area(), &e);
+  }
+  void RightClick(int x, int y) {
+    Press(Qt::RightButton, x, y);
+    Release(Qt::RightButton, x, y);
+  }
+  void DrawMesh(const QList<QPoint>& pts) {
+    for (QPoint p : pts) Click(p.x(), p.y());
+    Move(pts.last().x() + 7, pts.last().y() + 3);
+    RightClick(pts.last().x() + 7, pts.last().y() + 3);
+  }
+  // Opens the popup menu at (x, y), runs one of its commands and closes it.
+  void Popup(int x, int y, QAction* action) {
+    RightClick(x, y);
+    QVERIFY(form_->PopupMenu->isVisible());
+    if (action->isEnabled()) action->trigger();
+    form_->PopupMenu->hide();
+  }
+  // Answers the file dialog when it opens (empty file: cancel); tries again until it closes,
+  // as the dialog may still be reading its folder.
+  void Answer(QFileDialog* dlg, const QString& file) {
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [dlg, file, timer] {
+      if (QApplication::activeModalWidget() != dlg) {
+        if (timer->property("answered").toBool()) {
+          timer->stop();
+          timer->deleteLater();
+        }
+        return;
+      }
+      timer->setProperty("answered", true);
+      if (file.isEmpty()) {
+        dlg->reject();
+      } else {
+        // As typed by the user: the whole path into the file name box.
+        if (auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit")) edit->setText(file);
+        QMetaObject::invokeMethod(dlg, "accept");
+      }
+    });
+    timer->start(20);
+  }
+  std::vector<TVec> Points(int mesh) const { return form_->Meshes[static_cast<size_t>(mesh)]->Points; }
+  static std::vector<TVec> Pts(const QList<QPoint>& pts) {
+    std::vector<TVec> v;
+    for (QPoint p : pts) v.push_back({double(p.x()), double(p.y())});
+    return v;
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QDir(dir_->path()).mkpath("app");
+    QDir(dir_->path()).mkpath("Textures");
+    for (const char* name : {"Rock.png", "Grass.png"}) {
+      QFile f(dir_->filePath(QString("Textures/") + name));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    form_ = std::make_unique<TFormEdit>(AppDir());
+    messages_.clear();
+    form_->MessageHook = [this](const QString& m) { messages_ << m; };
+    form_->show();
+    QTRY_COMPARE(form_->Meshes.size(), size_t(1));  // the sky mesh, once the start timer ran
+    form_->TexBox->setEditText("Grass.png");
+  }
+  void cleanup() { form_.reset(); }
+
+  void startsWithTheSkyMeshAndTheMapsFolder() {
+    QCOMPARE(form_->windowTitle(), QString("Pellix(by Morvik)"));
+    QVERIFY(QDir(AppDir() + "/Maps").exists());
+    const double w = Area()->width(), h = Area()->height();
+    QVERIFY(w > 688 && h > 200);  // maximised
+    const TMesh& sky = *form_->Meshes[0];
+    QCOMPARE(sky.Points, (std::vector<TVec>{{0, 0}, {0, h - 1}, {w - 1, h - 1}, {w - 1, 0}}));
+    QCOMPARE(sky.Texture, std::string("Sky.jpg"));
+    QVERIFY((sky.Color == TColor4{255, 192, 192, 255}));
+    QCOMPARE(form_->EditName->text(), QString("DefMap"));
+    QCOMPARE(form_->EditScale->text(), QString("5"));
+    QVERIFY(!form_->NTex->isEnabled() && !form_->NInvNormal->isEnabled() && !form_->NDel->isEnabled());
+  }
+
+  void drawSaveAndOpenATriangle() {
+    const QList<QPoint> tri{{100, 100}, {200, 100}, {150, 180}};
+    Click(100, 100);
+    Click(200, 100);
+    QVERIFY(form_->Click->Pressed);
+    Click(150, 180);
+    Move(170, 170);
+    Press(Qt::RightButton, 170, 170);
+    QVERIFY(!form_->PopupMenu->isVisible());  // no popup while drawing
+    Release(Qt::RightButton, 170, 170);
+    QCOMPARE(form_->Meshes.size(), size_t(2));
+    QVERIFY(!form_->Click->Pressed);
+    QVERIFY(form_->CurrentMesh == nullptr);
+    const TMesh& m = *form_->Meshes[1];
+    QCOMPARE(m.Points, Pts(tri));
+    QVERIFY((m.Color == TColor4{0, 255, 0, 255}));
+    QCOMPARE(m.Texture, std::string("Grass.png"));
+
+    // Saved through the dialog; the default extension is added.
+    Answer(form_->SaveDialog, AppDir() + "/Maps/tri");
+    form_->NFileSave->trigger();
+    const QString file = AppDir() + "/Maps/tri.ASD";
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    const double w = Area()->width(), h = Area()->height();
+    QCOMPARE(b.size(), 104 + 44 + 4 * 16 + 44 + 3 * 16);
+    QCOMPARE(b.left(4), QByteArray("\x03Map"));
+    QCOMPARE(At<int32_t>(b, 4), 5);
+    QCOMPARE(At<double>(b, 8), double(QDate(1899, 12, 30).daysTo(QDate::currentDate())));
+    QVERIFY(At<double>(b, 16) >= 0 && At<double>(b, 16) < 1);
+    QCOMPARE(ShortString(b, 24), QString("DefMap"));
+    QCOMPARE(At<int32_t>(b, 60), 2);
+    QCOMPARE(At<double>(b, 64), 5.0);
+    for (int off : {72, 80, 88, 96}) QCOMPARE(At<double>(b, off), -100.0);
+    QCOMPARE(At<int32_t>(b, 104), 4);
+    QCOMPARE(b.mid(108, 4), QByteArray("\xFF\xC0\xC0\xFF"));
+    QCOMPARE(ShortString(b, 112), QString("Sky.jpg"));
+    const double sky[] = {0, 0, 0, h - 1, w - 1, h - 1, w - 1, 0};
+    for (int i = 0; i < 8; ++i) QCOMPARE(At<double>(b, 148 + 8 * i), sky[i]);
+    const int tm = 148 + 64;
+    QCOMPARE(At<int32_t>(b, tm), 3);
+    QCOMPARE(b.mid(tm + 4, 4), QByteArray("\x00\xFF\x00\xFF", 4));
+    QCOMPARE(ShortString(b, tm + 8), QString("Grass.png"));
+    const double pts[] = {100, 100, 200, 100, 150, 180};
+    for (int i = 0; i < 6; ++i) QCOMPARE(At<double>(b, tm + 44 + 8 * i), pts[i]);
+
+    // Change everything, then Open brings the saved document back.
+    Popup(300, 200, form_->NStart);
+    Popup(320, 220, form_->NAddBot);
+    form_->EditName->setText("Other");
+    form_->EditScale->setText("9");
+    form_->NClear->trigger();
+    Answer(form_->OpenDialog, file);
+    form_->NFileOpen->trigger();
+    QCOMPARE(form_->Meshes.size(), size_t(2));
+    QCOMPARE(Points(0), (std::vector<TVec>{{0, 0}, {0, h - 1}, {w - 1, h - 1}, {w - 1, 0}}));
+    QCOMPARE(Points(1), Pts(tri));
+    QCOMPARE(form_->Meshes[1]->Texture, std::string("Grass.png"));
+    QVERIFY((form_->Meshes[1]->Color == TColor4{0, 255, 0, 255}));
+    QCOMPARE(form_->EditName->text(), QString("DefMap"));
+    QCOMPARE(form_->EditScale->text(), QString("5"));
+    QCOMPARE(form_->StartPoint, (TVec{-100, -100}));
+    QVERIFY(form_->Bots.empty());
+    QVERIFY(form_->CurrentMesh == nullptr && !form_->Picked);
+    QVERIFY(messages_.isEmpty());
+  }
+
+  void scaleAndNameOnSaving_data() {
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<double>("saved");
+    QTest::newRow("integer") << "5" << 5.0;
+    QTest::newRow("point") << "2.5" << 2.5;
+    QTest::newRow("letters") << "abc" << 7.5;
+    QTest::newRow("comma") << "2,5" << 7.5;
+    QTest::newRow("empty") << "" << 7.5;
+  }
+  void scaleAndNameOnSaving() {
+    QFETCH(QString, scale);
+    QFETCH(double, saved);
+    form_->EditScale->setText(scale);
+    form_->EditName->setText(QString(40, 'x'));  // the edit holds 32
+    const QString file = dir_->filePath("s.ASD");
+    form_->SaveMap(file);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    QCOMPARE(At<double>(b, 64), saved);
+    QCOMPARE(ShortString(b, 24), QString(32, 'x'));
+    form_->LoadMap(file);
+    QCOMPARE(form_->EditScale->text(), QString::number(saved));
+  }
+
+  void clearLeavesTheSkyMeshAlone() {
+    DrawMesh({{100, 100}, {200, 100}, {150, 180}});
+    Popup(300, 200, form_->NStart);
+    Popup(400, 200, form_->NFinish);
+    QCOMPARE(form_->StartPoint, (TVec{300, 200}));
+    QCOMPARE(form_->FinishPoint, (TVec{400, 200}));
+    Popup(50, 50, form_->NAddBot);
+    Click(300, 300);  // a mesh being drawn goes too
+    QTest::keyClick(form_.get(), Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(form_->Meshes.size(), size_t(1));
+    QCOMPARE(form_->Meshes[0]->Texture, std::string("Sky.jpg"));
+    QCOMPARE(form_->StartPoint, (TVec{-100, -100}));
+    QCOMPARE(form_->FinishPoint, (TVec{-100, -100}));
+    QVERIFY(form_->Bots.empty());
+    QVERIFY(!form_->Click->Pressed && form_->CurrentMesh == nullptr);
+  }
+
+  void popupCommandsOnAPickedMesh() {
+    DrawMesh({{100, 100}, {300, 100}, {300, 250}, {100, 250}});
+    Move(200, 103);
+    QVERIFY(form_->Picked);
+    QCOMPARE(form_->CurrentMesh, form_->Meshes[1].get());
+    Click(200, 140);  // a left press while a mesh is picked does nothing
+    QVERIFY(!form_->Click->Pressed);
+    form_->TexBox->setEditText("Rock.png");
+    Popup(200, 103, form_->NTex);
+    QCOMPARE(form_->Meshes[1]->Texture, std::string("Rock.png"));
+    Popup(200, 103, form_->NInvNormal);
+    QCOMPARE(Points(1), Pts({{100, 100}, {100, 250}, {300, 250}, {300, 100}}));
+    Popup(200, 103, form_->NDel);
+    QCOMPARE(form_->Meshes.size(), size_t(1));
+    QVERIFY(form_->CurrentMesh == nullptr && !form_->Picked);
+    // Nothing picked: the mesh commands are disabled.
+    Move(200, 150);
+    RightClick(200, 150);
+    QVERIFY(!form_->NDel->isEnabled() && !form_->NTex->isEnabled() && form_->NAddBot->isEnabled());
+    form_->PopupMenu->hide();
+  }
+
+  void botsCountOnAcrossClearAndOpen() {
+    Popup(50, 60, form_->NAddBot);
+    Popup(70, 80, form_->NAddBot);
+    QCOMPARE(form_->Bots.size(), size_t(2));
+    QCOMPARE(form_->Bots[1].Number, 1);
+    QCOMPARE(form_->Bots[1].Pos, (TVec{70, 80}));
+    QCOMPARE(form_->Bots[1].Radius, 10.0);
+    form_->NClear->trigger();
+    Popup(50, 60, form_->NAddBot);
+    QCOMPARE(form_->Bots.back().Number, 2);
+    form_->LoadMap(Fixture("small.ASD"));
+    QVERIFY(form_->Bots.empty());
+    Popup(50, 60, form_->NAddBot);
+    QCOMPARE(form_->Bots.back().Number, 3);
+    QCOMPARE(form_->Bots.back().Name, std::string("Bot"));
+  }
+
+  void twoClicksThenARightClickDiscardTheMesh() {
+    Click(100, 100);
+    Click(200, 100);
+    RightClick(220, 120);
+    QCOMPARE(form_->Meshes.size(), size_t(1));
+    QVERIFY(!form_->Click->Pressed && form_->CurrentMesh == nullptr);
+    // A mesh whose points are all one pixel: its edges have length 0 and are never picked.
+    DrawMesh({{400, 150}, {400, 150}, {400, 150}});
+    QCOMPARE(form_->Meshes.size(), size_t(2));
+    Move(400, 150);
+    QVERIFY(!form_->Picked && form_->CurrentMesh == nullptr);
+  }
+
+  void pointingNearTheBorderPicksTheSky_data() {
+    QTest::addColumn<int>("dx");  // from the left (>= 0) or the right (< 0) border
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<bool>("picked");
+    QTest::newRow("left") << 4 << 100 << true;
+    QTest::newRow("top") << 300 << 5 << true;
+    QTest::newRow("right") << -6 << 100 << true;   // 5 from the edge at w - 1
+    QTest::newRow("bottom") << 300 << -1 << true;
+    QTest::newRow("inside") << 7 << 100 << false;
+  }
+  void pointingNearTheBorderPicksTheSky() {
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    QFETCH(bool, picked);
+    const int x = dx >= 0 ? dx : Area()->width() + dx, y = dy >= 0 ? dy : Area()->height() + dy;
+    Move(x, y);
+    QCOMPARE(form_->Picked, picked);
+    if (!picked) return;
+    QCOMPARE(form_->CurrentMesh, form_->Meshes[0].get());
+    Popup(x, y, form_->NDel);
+    QVERIFY(form_->Meshes.empty());
+  }
+
+  void drawingShowsEdgesNormalsAndThePick() {
+    DrawMesh({{100, 100}, {200, 100}, {150, 180}});
+    const QImage& bmp = Area()->Bitmap();
+    QCOMPARE(bmp.pixelColor(120, 100), QColor(0, 255, 0));  // edge in the mesh's colour
+    QCOMPARE(bmp.pixelColor(150, 95), QColor(0, 255, 0));   // its normal, pointing up
+    QCOMPARE(bmp.pixelColor(98, 101), QColor(Qt::yellow));  // point
+    QCOMPARE(bmp.pixelColor(150, 130), QColor(Qt::black));
+    Move(120, 101);
+    Move(121, 101);  // the pick shows at the next redraw
+    QCOMPARE(bmp.pixelColor(120, 100), QColor(255, 128, 0));
+    // The preview of a mesh being drawn: its edges and the next one in blue.
+    Move(400, 300);
+    Click(400, 300);
+    Click(500, 300);
+    Move(500, 400);
+    QCOMPARE(bmp.pixelColor(450, 300), QColor(64, 128, 255));
+    QCOMPARE(bmp.pixelColor(500, 350), QColor(Qt::blue));
+  }
+
+  void damagedAndMissingFiles() {
+    const struct {
+      const char* file;
+      const char* message;  // after the quoted name
+      size_t meshes;
+    } cases[] = {
+        {"truncated.ASD", " damaged: 2 of 3 meshes read", 2},
+        {"huge_counts.ASD", " damaged: 0 of 2147483647 meshes read", 0},
+        {"short_header.ASD", " damaged: 0 of 0 meshes read", 0},
+        {"not_a_map.ASD", " not identify", 0},
+        {"empty.ASD", nullptr, 0},
+        {"small.ASD", nullptr, 3},
+    };
+    for (const auto& c : cases) {
+      messages_.clear();
+      form_->LoadMap(Fixture(c.file));
+      QCOMPARE(form_->Meshes.size(), c.meshes);
+      if (c.message)
+        QCOMPARE(messages_, QStringList{"Error : File \"" + Fixture(c.file) + "\"" + c.message});
+      else
+        QVERIFY(messages_.isEmpty());
+    }
+    QCOMPARE(form_->EditName->text(), QString("Valley"));
+    QCOMPARE(form_->EditScale->text(), QString("2.5"));
+    QCOMPARE(form_->StartPoint, (TVec{120, 80}));
+
+    // A missing file leaves the document as it is.
+    messages_.clear();
+    const QString missing = dir_->filePath("none.ASD");
+    form_->LoadMap(missing);
+    QCOMPARE(messages_, QStringList{"Error : File \"" + missing + "\" not found"});
+    QCOMPARE(form_->Meshes.size(), size_t(3));
+
+    messages_.clear();
+    const QString nowhere = dir_->filePath("no/such/folder/m.ASD");
+    form_->SaveMap(nowhere);
+    QCOMPARE(messages_, QStringList{"Error : File \"" + nowhere + "\" not create"});
+  }
+
+  void openWhileDrawingEndsTheDrawing() {
+    Click(100, 100);
+    Click(200, 100);
+    form_->LoadMap(Fixture("small.ASD"));
+    QVERIFY(!form_->Click->Pressed && form_->CurrentMesh == nullptr);
+    RightClick(250, 150);  // would finish a mesh that is gone
+    QCOMPARE(form_->Meshes.size(), size_t(3));
+    form_->PopupMenu->hide();
+  }
+
+  void textureListComesFromTheTexturesFolder() {
+    form_->TexBox->setEditText("Mine.png");
+    // Entering the box (by Tab here); its list is read afresh each time.
+    QFocusEvent enter(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(form_->TexBox, &enter);
+    QCOMPARE(form_->TexBox->count(), 2);
+    QCOMPARE(form_->TexBox->itemText(0), QString("Grass.png"));
+    QCOMPARE(form_->TexBox->itemText(1), QString("Rock.png"));
+    QCOMPARE(form_->TexBox->currentText(), QString("Mine.png"));
+    QFile(dir_->filePath("Textures/Ice.png")).open(QIODevice::WriteOnly);
+    QApplication::sendEvent(form_->TexBox, &enter);
+    QCOMPARE(form_->TexBox->count(), 3);
+  }
+
+  void escapeEndsTheProgram() {
+    QVERIFY(form_->isVisible());
+    QTest::keyClick(form_.get(), Qt::Key_Escape);
+    QVERIFY(!form_->isVisible());
+  }
+};
+
+QTEST_MAIN(FormTest)
+#include "form_test.moc"

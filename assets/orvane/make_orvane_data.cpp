@@ -109,8 +109,8 @@ cairo_surface_t* drawP1(int size) {
       c = mix(Rgb{210, 196, 140}, c, smooth(0.52, 0.535, h));  // beaches
       c = mix(c, Rgb{235, 235, 240}, smooth(0.74, 0.8, h));    // snow on the heights
     }
-    double lat = std::fabs(y) + 0.08 * (detail.fbm(x * 4, y * 4, z * 4, 5) - 0.5);
-    c = mix(c, Rgb{236, 242, 250}, smooth(0.84, 0.88, lat));
+    double lat = std::fabs(y) + 0.35 * (detail.fbm(x * 3, y * 3, z * 3, 7, 0.55) - 0.5);
+    c = mix(c, Rgb{236, 242, 250}, smooth(0.83, 0.86, lat));  // ragged polar ice
     double cl = cloud.fbm(x * 2.4 + 3, y * 4.0, z * 2.4, 8, 0.55);
     c = mix(c, Rgb{250, 250, 252}, smooth(0.55, 0.72, cl) * 0.85);
     return c;

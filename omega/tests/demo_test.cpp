@@ -180,6 +180,7 @@ TEST_F(DemoTest, SceneShowsPrimitivesSpritesTextAndTheCamera) {
   EXPECT_EQ(p.at(216, 120), 0xFF0000u);  // frame 1
   EXPECT_EQ(p.at(256, 120), 0x0000FFu);  // frame 2
   EXPECT_EQ(p.at(298, 125), 0xFF0000u);  // cut-out of the red half
+  EXPECT_EQ(p.at(481, 101), 0xFFFFFFu);  // a colour above 0xFFFFFF: no key, white drawn
   // Smoothed edges have in-between shades, plain ones do not.
   auto shades = [&](int x0, int y0, int x1, int y1) {
     int between = 0;
@@ -214,4 +215,21 @@ TEST_F(DemoTest, WithoutTheLibraryTheMessageShowsAndNoWindowOpens) {
   EXPECT_NE(r.exitCode, 0);
   EXPECT_EQ(count(r.err, "Error while loading OMEGA Engine"), 1) << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+TEST_F(DemoTest, MissingAndDamagedFilesGiveClearErrorsAndEmptyHandles) {
+  DemoRun r = run("broken", "wait 100\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const char* line : {"damaged layout: 0\n", "glyph outside the picture: 0\n",
+                           "missing layout: 0\n", "missing picture: 0\n", "missing texture: 0\n",
+                           "not a picture: 0\n", "missing ini: [] 0\n", "width 0.0\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  EXPECT_NE(r.err.find("font layout data\\broken.ofi, line 4: \"char\" takes eight numbers"),
+            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("font layout data\\toowide.ofi: the cell of character 65 reaches outside "
+                       "the 32 x 16 picture data\\arrow.bmp"),
+            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("font layout data\\none.ofi: cannot be read"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("font picture none.bmp: cannot be read"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("texture data\\none.bmp: cannot be read"), std::string::npos) << r.err;
 }

@@ -5,6 +5,7 @@
 //   omega-demo timers   three timers; one stops itself, one changes its interval, one is
 //                       started by another; prints the counts every frame
 //   omega-demo keys     prints presses, holds, clicks and the text typed
+//   omega-demo broken   loads missing and damaged files and draws with what it got
 // It prints "window opened" when the engine is ready. Run it headless with a script
 // (PLATFORM_SCRIPT) to get deterministic output and screenshots.
 #include <cstdio>
@@ -16,7 +17,7 @@
 namespace {
 
 std::string mode = "scene";
-int32_t font = 0, arrow = 0, frames = 0;
+int32_t font = 0, arrow = 0, frames = 0, unkeyed = 0, beep = 0;
 OE_Camera2D* camera = nullptr;
 OE_Timer *timerA = nullptr, *timerB = nullptr, *timerC = nullptr;
 int a = 0, b = 0, c = 0;
@@ -31,12 +32,33 @@ void startUp() {
     arrow = Tex_LoadFromFile("data\\arrow.bmp", 0xFFFFFF, 266);
     frames = Tex_LoadFromFile("data\\arrow.bmp", 0xFFFFFF, 0);
     Tex_SetFramesSize(frames, 16, 16);
+    unkeyed = Tex_LoadFromFile("data\\arrow.bmp", 0x4829312, 266);
+    Snd_Init();
+    beep = Snd_LoadFromFile("data\\beep.wav", 2);
+    Media_Play("data\\no-such-music.mp3", true);
     camera = Cam2D_Create();
     camera->X = 100;
     camera->Y = 50;
     Cam2D_Set(camera);
   }
   if (mode == "keys") Key_BeginReadText(nullptr);
+  if (mode == "broken") {
+    // Each load fails with a message on standard error and gives 0; drawing with 0 draws nothing.
+    font = Text_LoadFontFromFile("font.bmp", "data\\broken.ofi", 0, 266);
+    std::printf("damaged layout: %d\n", font);
+    std::printf("glyph outside the picture: %d\n",
+                Text_LoadFontFromFile("data\\arrow.bmp", "data\\toowide.ofi", 0, 266));
+    std::printf("missing layout: %d\n", Text_LoadFontFromFile("font.bmp", "data\\none.ofi", 0, 266));
+    std::printf("missing picture: %d\n", Text_LoadFontFromFile("none.bmp", "font.ofi", 0, 266));
+    arrow = Tex_LoadFromFile("data\\none.bmp", 0xFFFFFF, 266);
+    std::printf("missing texture: %d\n", arrow);
+    std::printf("not a picture: %d\n", Tex_LoadFromFile("font.ofi", 0xFFFFFF, 266));
+    Snd_Init();
+    beep = Snd_LoadFromFile("data\\none.wav", 1);
+    Media_Play("data\\none.mp3", false);
+    INI_LoadFromFile("data\\none.ini");
+    std::printf("missing ini: [%s] %d\n", INI_ReadKeyStr("data", "NLands"), INI_ReadKeyInt("data", "NLands"));
+  }
   std::fflush(stdout);
 }
 
@@ -66,6 +88,7 @@ void drawScene() {
   CSprite_Draw(arrow, 290, 100, 16, 32, &cut, 255, 0, 1);
   SSprite_Draw(arrow, 320, 100, 64, 32, 128, 0, 1);
   SSprite_Draw(arrow, 400, 100, 64, 32, 255, 180, 1);
+  SSprite_Draw(unkeyed, 480, 100, 64, 32, 255, 0, 1);
   // Text at scale, alpha and colour, with its measured width underlined.
   const char* hello = "Hello, OMEGA! \xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0";  // Привет, мир
   Text_Draw(font, 20, 160, hello, 1, 0, 255, 0xFFFFFF);
@@ -87,9 +110,22 @@ void drawScene() {
 
 void drawTimers() { std::printf("frame %.3f a=%d b=%d c=%d\n", now(), a, b, c); }
 
+void drawBroken() {
+  Text_Draw(font, 10, 10, "nothing", 1, 0, 255, 0xFFFFFF);
+  SSprite_Draw(arrow, 10, 10, 64, 64, 255, 0, 1);
+  ASprite_Draw(arrow, 10, 10, 64, 64, 3, 255, 0, 1);
+  Snd_Play(beep, false, 0, 0, 0);
+  std::printf("width %.1f\n", Text_GetWidth(font, "nothing", 1, 0));
+}
+
 void draw() {
-  if (mode == "scene") drawScene();
+  if (Key_Down(27)) OE_Quit();
+  if (mode == "scene") {
+    drawScene();
+    if (U_GetTime() % 100 < 17) Snd_Play(beep, false, -500, 0, 0);
+  }
   if (mode == "timers") drawTimers();
+  if (mode == "broken") drawBroken();
 }
 
 void tickA() {

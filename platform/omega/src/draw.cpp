@@ -457,8 +457,10 @@ void Pr2D_Rect(float x, float y, float width, float height, uint32_t color, int3
   SDL_Color c = colorOf(color, alpha);
   if (!(flags & OMEGA_FX_FILL) && !(flags & OMEGA_FX_SMOOTH) && engine().lineWidth <= 1) {
     SDL_Renderer* r = renderer();
-    if (!r || c.a == 0 || width <= 0 || height <= 0) return;
-    SDL_FRect rect{x, y, width, height};
+    if (!r || c.a == 0 || width == 0 || height == 0) return;
+    // A negative size spans the other way from (x, y), as the filled forms do.
+    SDL_FRect rect{width < 0 ? x + width : x, height < 0 ? y + height : y, std::fabs(width),
+                   std::fabs(height)};
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     SDL_RenderDrawRectF(r, &rect);
     return;

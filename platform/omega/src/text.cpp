@@ -44,18 +44,21 @@ void toGlyphCoverage(SDL_Surface* s) {
 }
 
 int32_t makeFont(SDL_Surface* picture, const std::string& pictureError, const uint8_t* layout,
-                 size_t layoutSize, const std::string& name, int32_t flags) {
-  auto report = [&](const std::string& what) {
-    std::fprintf(stderr, "OMEGA Engine: font %s: %s\n", name.c_str(), what.c_str());
+                 size_t layoutSize, const std::string& pictureName, const std::string& layoutName,
+                 int32_t flags) {
+  if (!picture) {
+    std::fprintf(stderr, "OMEGA Engine: font picture %s: %s\n", pictureName.c_str(),
+                 pictureError.c_str());
     return 0;
-  };
-  if (!picture) return report("picture: " + pictureError);
+  }
   auto f = std::make_unique<Font>();
   std::string error;
-  if (!parseFontLayout(layout, layoutSize, f->layout, &error) ||
-      !checkFontLayout(f->layout, picture->w, picture->h, &error)) {
+  bool parsed = parseFontLayout(layout, layoutSize, f->layout, &error);
+  if (!parsed || !checkFontLayout(f->layout, picture->w, picture->h, &error)) {
+    std::string what = parsed ? ": " + error + " " + pictureName : ", " + error;
+    std::fprintf(stderr, "OMEGA Engine: font layout %s%s\n", layoutName.c_str(), what.c_str());
     SDL_FreeSurface(picture);
-    return report("layout file, " + error);
+    return 0;
   }
   toGlyphCoverage(picture);
   f->texture = addTexture(picture, (flags & OMEGA_TEX_SMOOTH) != 0);
@@ -77,11 +80,11 @@ int32_t Text_LoadFontFromFile(const char* pictureFile, const char* layoutFile, u
   std::string error;
   auto layout = core::readFile(core::mapWindowsPath(lay, true));
   if (!layout) {
-    std::fprintf(stderr, "OMEGA Engine: font %s: the layout file cannot be read\n", lay.c_str());
+    std::fprintf(stderr, "OMEGA Engine: font layout %s: cannot be read\n", lay.c_str());
     return 0;
   }
   SDL_Surface* s = loadPicture(pic, &error);
-  return makeFont(s, error, layout->data(), layout->size(), pic, flags);
+  return makeFont(s, error, layout->data(), layout->size(), pic, lay, flags);
 }
 
 int32_t Text_LoadFontFromMemory(const void* pictureData, int32_t pictureSize,
@@ -91,7 +94,7 @@ int32_t Text_LoadFontFromMemory(const void* pictureData, int32_t pictureSize,
   if (!layoutData || layoutSize < 0) layoutSize = 0;
   SDL_Surface* s = loadPictureFromMemory(pictureData, pictureSize, &error);
   return makeFont(s, error, static_cast<const uint8_t*>(layoutData),
-                  static_cast<size_t>(layoutSize), "(memory)", flags);
+                  static_cast<size_t>(layoutSize), "(memory)", "(memory)", flags);
 }
 
 void Text_FreeFont(int32_t* handle) {

@@ -75,3 +75,15 @@ TEST(Collision, SegmentsAndRectangles) {
   EXPECT_FALSE(Col_Line(nullptr, &cases[0].b));
   EXPECT_FALSE(Col_PointInAABB(0, 0, nullptr));
 }
+
+TEST(Ini, TheLoadedFileIsTheOneRead) {
+  ASSERT_TRUE(INI_LoadFromMemory("[data]\nNLands = 7\nName=\"First land\"\n[other]\nNLands=2\n"));
+  EXPECT_EQ(INI_ReadKeyInt("data", "NLands"), 7);
+  EXPECT_EQ(INI_ReadKeyInt("DATA", "nlands"), 7);
+  EXPECT_STREQ(INI_ReadKeyStr("data", "Name"), "First land");
+  EXPECT_EQ(INI_ReadKeyInt("data", "Missing"), 0);
+  EXPECT_STREQ(INI_ReadKeyStr("nowhere", "Name"), "");
+  EXPECT_FALSE(INI_LoadFromFile("no-such-file.ini"));
+  EXPECT_EQ(INI_ReadKeyInt("data", "NLands"), 0);
+  omega::resetEngine();
+}

@@ -29,7 +29,12 @@ fs::path shippedProgramDir() {
 #endif
 }
 
-LevelRunner::LevelRunner(const fs::path& programDir, unsigned seed) : hge_(hgeCreate(HGE_VERSION)) {
+LevelRunner::LevelRunner(const fs::path& programDir, unsigned seed)
+    : LevelRunner(programDir, seed, nullptr, nullptr, nullptr) {}
+
+LevelRunner::LevelRunner(const fs::path& programDir, unsigned seed, BitmapFont* font, hgeSprite* balloon,
+                         hgeSprite* cart)
+    : hge_(hgeCreate(HGE_VERSION)) {
   static int serial = 0;
   dir_ = fs::temp_directory_path() /
          ("rozidiz_level_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
@@ -45,7 +50,7 @@ LevelRunner::LevelRunner(const fs::path& programDir, unsigned seed) : hge_(hgeCr
   profiles_->SetName(L"Tester");
   profiles_->SetInteger(L"SCORE", 0);
   profiles_->SetInteger(L"TIME", 0);
-  game_ = std::make_unique<Game>(profiles_.get(), nullptr, nullptr, nullptr);
+  game_ = std::make_unique<Game>(profiles_.get(), font, balloon, cart);
 }
 
 LevelRunner::~LevelRunner() {

@@ -13,6 +13,11 @@
 #include "ui/ProfileStore.h"
 
 class HGE;
+class hgeSprite;
+
+namespace rozidiz {
+class BitmapFont;
+}
 
 namespace rozidiz::gametest {
 
@@ -25,6 +30,9 @@ class LevelRunner {
  public:
   // programDir: folder holding data/ter; the profile and log go to a fresh temporary folder.
   explicit LevelRunner(const std::filesystem::path& programDir, unsigned seed = 1);
+  // The same with pictures and font, for runs that draw (any of them may be null).
+  LevelRunner(const std::filesystem::path& programDir, unsigned seed, BitmapFont* font,
+              hgeSprite* balloon, hgeSprite* cart);
   ~LevelRunner();
 
   // Clear, level = n, Load, running set (as the game scene would). False when Load fails.

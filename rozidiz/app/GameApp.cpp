@@ -9,6 +9,8 @@
 #include "app/LoadingScreen.h"
 #include "app/ScreenTransition.h"
 #include "game/Game.h"
+#include "ui/MainMenuScene.h"
+#include "ui/ProfileScene.h"
 #include "ui/ProfileStore.h"
 #include "ui/ResourceManager.h"
 #include "ui/StringTable.h"
@@ -75,7 +77,9 @@ bool GameApp::Init() {
   profiles_->Load(hge::format(L"%sprofile.dat", UserFolder().c_str()));
   profiles_->Select(hge_->Ini_GetInt(L"profile", L"select", -1));
 
+  mainMenu_ = new MainMenuScene();
   gameScene_ = new GameScene();
+  profileScene_ = new ProfileScene();
 
   loading_->Advance(10);
 
@@ -85,7 +89,7 @@ bool GameApp::Init() {
   game_->SetKeySource([input](int vk) { return input->Held(vk); });
 
   transition_->Start(0, 1.0f, 1.0f);
-  SetScene(mainMenu_ ? mainMenu_ : gameScene_, 1);
+  SetScene(mainMenu_, 1);
   return true;
 }
 

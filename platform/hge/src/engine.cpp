@@ -119,6 +119,7 @@ class Engine final : public HGE {
       log(L"System_Start: no frame function.");
       return false;
     }
+    inLoop_ = true;
     for (;;) {
       if (!host_->frame()) {
         bool allowed = exitFunc_ ? exitFunc_() : true;
@@ -141,6 +142,7 @@ class Engine final : public HGE {
         Gfx_EndScene();
       }
     }
+    inLoop_ = false;
     return true;
   }
 
@@ -884,6 +886,9 @@ class Engine final : public HGE {
       sceneTarget_ = nullptr;
       host_->bindCanvas();
     } else {
+      // Under a script, pictures shown before the main loop (a loading screen) are frames of
+      // their own, so the script can wait for them and take shots of them.
+      if (!inLoop_ && host_->virtualClock()) host_->frame();
       host_->present();
     }
   }
@@ -1191,6 +1196,7 @@ class Engine final : public HGE {
   std::set<Texture*> textures_;
   Texture* sceneTarget_ = nullptr;
   bool inScene_ = false;
+  bool inLoop_ = false;  // inside System_Start
 };
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "game/Terrain.h"
+#include "ui/ProfileStore.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -105,6 +108,31 @@ fs::path lonelyProgram(const fs::path& dir) {
   return d / "rozidiz";
 }
 
+std::vector<rozidiz::Profile> profilesIn(const fs::path& file) {
+  std::string bytes = readText(file);
+  std::vector<rozidiz::Profile> out;
+  std::string err;
+  rozidiz::ParseProfiles(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, &err);
+  return out;
+}
+
+const rozidiz::ProfileValue* valueOf(const rozidiz::Profile& p, const std::wstring& name) {
+  for (const auto& v : p.values)
+    if (v.name == name) return &v;
+  return nullptr;
+}
+
+// Screen places of the menus (see data/gui.res).
+const char* kPlay = "mouse move 400 316\nwait 50\nmouse click left\n";
+const char* kProfileButton = "mouse move 400 372\nwait 50\nmouse click left\n";
+const char* kBack = "mouse move 400 522\nwait 50\nmouse click left\n";
+std::string clickRow(int row) {
+  return "mouse move 390 " + std::to_string(140 + 64 * row) + "\nwait 50\nmouse click left\nwait 100\n";
+}
+std::string clickSlotButton(int row) {
+  return "mouse move 568 " + std::to_string(134 + 64 * row) + "\nwait 50\nmouse click left\nwait 100\n";
+}
+
 }  // namespace
 
 TEST_F(E2E, StartsLoadsAndLogsTheInGameTime) {
@@ -182,4 +210,113 @@ TEST_F(E2E, MalformedScriptNamesItsLine) {
   Result r = run("wait 100\nkey sideways A\n");
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
+}
+
+// The first run: Play without a profile opens the profile screen; a named slot, Back, Play,
+// a short flight and Escape twice.
+TEST_F(E2E, FirstRunNamesAProfileThenPlays) {
+  std::string script = "wait 1500\n" + std::string(kPlay) + "wait 1200\n" + clickRow(0) +
+                       "text Ann\nwait 100\nkey tap Return\nwait 300\n" + kBack + "wait 1200\n" + kPlay +
+                       "wait 700\nkey down Up\nwait 800\nshot " + (dir / "fly.png").string() +
+                       "\nwait 100\nkey up Up\nkey tap Escape\nwait 700\nkey tap Escape\nwait 3000\n";
+  Result r = run(script);
+  EXPECT_EQ(r.code, 0) << r.err;
+  auto profiles = profilesIn(userDir() / "profile.dat");
+  ASSERT_EQ(profiles.size(), 1u);
+  EXPECT_EQ(profiles[0].index, 0);
+  const auto* name = valueOf(profiles[0], L"_PLAYERNAME_");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text, L"Ann");
+  for (const wchar_t* key : {L"SCORE", L"TIME"}) {
+    const auto* v = valueOf(profiles[0], key);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->type, rozidiz::ProfileValue::Integer);
+    EXPECT_EQ(v->integer, 0);
+  }
+  std::string cfg = readText(userDir() / "game.cfg");
+  EXPECT_NE(cfg.find("select = 0"), std::string::npos) << cfg;
+  // The flight was in the game scene: its health bar is drawn (red) at the top left.
+  Picture p = load(dir / "fly.png");
+  ASSERT_EQ(p.w, 800);
+  EXPECT_EQ(p.at(50, 12) & 0xFFFFFF, 0xFF0000u);
+  // Escape twice ended the program long before the script's end.
+  EXPECT_NE(r.log.find("  In game time: 00:00:0"), std::string::npos) << r.log;
+}
+
+// Records and Options do nothing; Escape in the main menu quits like Quit.
+TEST_F(E2E, RecordsAndOptionsDoNothingEscapeQuits) {
+  std::string script = "wait 1500\nmouse move 400 428\nwait 50\nmouse click left\nwait 600\n"
+                       "mouse move 400 484\nwait 50\nmouse click left\nwait 600\nmouse move 700 50\nwait 100\nshot " +
+                       (dir / "menu.png").string() + "\nwait 100\nkey tap Escape\nwait 20000\n";
+  Result r = run(script);
+  EXPECT_EQ(r.code, 0);
+  Picture p = load(dir / "menu.png");
+  ASSERT_EQ(p.w, 800);
+  EXPECT_EQ(p.at(400, 45), 0xFFFFFFFFu);  // the menu's white, not the profile screen's title band
+  EXPECT_NE(r.log.find("  In game time: 00:00:0"), std::string::npos) << r.log;
+}
+
+// Naming rules: re-clicking the row being named empties it, Tab acts like Enter, an empty
+// name keeps the entry open, Delete removes a profile at once.
+TEST_F(E2E, NamingRulesOnTheProfileScreen) {
+  std::string script = "wait 1500\n" + std::string(kProfileButton) + "wait 1200\n" + clickRow(2) +
+                       "text Bob\nwait 100\n" + clickRow(2) + "text Al\nwait 100\nkey tap Tab\nwait 200\n" +
+                       clickRow(1) + "text Cy\nwait 100\nkey tap Return\nwait 200\n" + clickRow(3) +
+                       "key tap Return\nwait 200\n" + clickSlotButton(2) + "wait 200\n";
+  Result r = run(script);
+  EXPECT_EQ(r.code, 0) << r.err;
+  auto profiles = profilesIn(userDir() / "profile.dat");
+  ASSERT_EQ(profiles.size(), 1u);  // Al (slot 2) was deleted; nothing was made in slot 3
+  EXPECT_EQ(profiles[0].index, 1);
+  ASSERT_NE(valueOf(profiles[0], L"_PLAYERNAME_"), nullptr);
+  EXPECT_EQ(valueOf(profiles[0], L"_PLAYERNAME_")->text, L"Cy");
+  EXPECT_NE(readText(userDir() / "game.cfg").find("select = 1"), std::string::npos);
+}
+
+// With a selected profile and one level whose pad lies where the craft settles, the main
+// menu's background game completes the level by itself and the records reach the disk.
+TEST_F(E2E, MenuBackgroundGameCompletesTheLevel) {
+  fs::path program = lonelyProgram(dir);
+  fs::path data = exe().parent_path() / "data";
+  fs::copy_file(exe().parent_path() / "data.zip", program.parent_path() / "data.zip");
+  fs::create_directories(program.parent_path() / "data/ter");
+  for (const auto& e : fs::directory_iterator(data))
+    if (e.is_regular_file()) fs::copy_file(e.path(), program.parent_path() / "data" / e.path().filename());
+  rozidiz::TerrainFile level;
+  level.startX = 400;
+  level.startY = 420;
+  level.padX = 400;
+  level.padY = 496;
+  level.segments.push_back({10, 500, 790, 500});
+  auto bytes = rozidiz::WriteTerrainFile(level);
+  std::ofstream(program.parent_path() / "data/ter/0.ter", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+  fs::create_directories(userDir());
+  {
+    rozidiz::Profile ann;
+    ann.index = 0;
+    rozidiz::ProfileValue name, score, time;
+    name.name = L"_PLAYERNAME_";
+    name.type = rozidiz::ProfileValue::String;
+    name.text = L"Ann";
+    score.name = L"SCORE";
+    time.name = L"TIME";
+    ann.values = {name, score, time};
+    auto file = rozidiz::SerializeProfiles({ann});
+    std::ofstream(userDir() / "profile.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    std::ofstream(userDir() / "game.cfg") << "[profile]\nselect=0\n";
+  }
+  Result r = run("wait 30000\n", program);
+  EXPECT_EQ(r.code, 0) << r.err;
+  size_t done = r.log.find("Level 0 completed.\n"), win = r.log.find("You win!\n");
+  ASSERT_NE(done, std::string::npos) << r.log;
+  ASSERT_NE(win, std::string::npos);
+  EXPECT_LT(done, win);
+  auto profiles = profilesIn(userDir() / "profile.dat");
+  ASSERT_EQ(profiles.size(), 1u);
+  ASSERT_NE(valueOf(profiles[0], L"SCORE"), nullptr);
+  EXPECT_GT(valueOf(profiles[0], L"SCORE")->integer, 0);
+  EXPECT_GT(valueOf(profiles[0], L"TIME")->integer, 0);
 }

@@ -54,7 +54,7 @@ TEST(Replays, SameScriptSameFlight) {
     LevelRunner run(gametest::shippedProgramDir(), i == 0 ? 5u : 987654u);
     ASSERT_TRUE(run.start(3));
     std::string error;
-    ASSERT_TRUE(run.play(script.substr(0, script.size() / 2), &error, true)) << error;
+    ASSERT_TRUE(run.play(script.substr(0, script.find('\n', script.size() / 2) + 1), &error, true)) << error;
     x[i] = run.game().player()->cart()->x;
     y[i] = run.game().player()->cart()->y;
   }

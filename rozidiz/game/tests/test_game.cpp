@@ -3,6 +3,8 @@
 // health bar, and the determinism replays rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -161,4 +163,67 @@ TEST(Game, ClockAndHealthBar) {
   ASSERT_EQ(redEnds.size(), 2u);
   EXPECT_EQ(redEnds[0], 110);
   EXPECT_EQ(redEnds[1], 60);
+}
+
+// The craft comes to rest on flat ground and stays there: no creeping, no jitter.
+TEST(Player, CraftRestsWithoutJitter) {
+  OneLevel level(flatLevel());
+  LevelRunner rest(level.dir);
+  ASSERT_TRUE(rest.start(0));
+  rest.game().running = false;
+  Player* p = rest.game().player();
+  p->Place(200, 440);  // off the pad, so it stays in the level
+  for (int i = 0; i < 60 * 7; ++i) rest.frame({});  // lands after about 5 s
+  // The cart stays put; the balloon above it may sway slowly on its ropes, but never shakes.
+  const float x = p->cart()->x, y = p->cart()->y;
+  float cartMoved = 0, sway = 0, shake = 0, lastBx = p->balloon()->x, lastBy = p->balloon()->y;
+  const float bx = lastBx;
+  for (int i = 0; i < 60 * 5; ++i) {
+    rest.frame({});
+    cartMoved = std::max({cartMoved, std::fabs(p->cart()->x - x), std::fabs(p->cart()->y - y)});
+    sway = std::max(sway, std::fabs(p->balloon()->x - bx));
+    shake = std::max({shake, std::fabs(p->balloon()->x - lastBx), std::fabs(p->balloon()->y - lastBy)});
+    lastBx = p->balloon()->x;
+    lastBy = p->balloon()->y;
+  }
+  EXPECT_LT(cartMoved, 0.05f);
+  EXPECT_LT(sway, 2.0f);
+  EXPECT_LT(shake, 0.05f) << "largest move of the balloon in one frame";
+  EXPECT_LT(std::fabs(p->cart()->vy), 0.5f);
+  EXPECT_GT(p->cart()->y, 490);  // on the floor at 500, not sunk into it
+  EXPECT_LT(p->cart()->y, 500);
+}
+
+// The whole craft driven hard into the terrain walls stays inside the room they make.
+TEST(Player, CraftDoesNotPassThroughTerrainWalls) {
+  TerrainFile box = flatLevel();
+  box.segments = {{200, 100, 200, 500}, {600, 100, 600, 500}, {200, 500, 600, 500}, {200, 100, 600, 100}};
+  box.startX = 400;
+  box.startY = 300;
+  box.padX = 0;
+  box.padY = 0;
+  OneLevel level(box);
+  for (int key : {37, 39, 38}) {
+    LevelRunner run(level.dir);
+    ASSERT_TRUE(run.start(0));
+    Player* p = run.game().player();
+    p->cart()->health = 1e9f;  // knocks at these speeds would end the run at once
+    int frames = 0;
+    for (int i = 0; i < 60 * 20 && !run.game().over; ++i, ++frames) {
+      // Fling the craft at the walls far faster than the keys could, then keep pushing.
+      if (i % 120 == 0)
+        for (DynamicBody* b : std::vector<DynamicBody*>{p->balloon(), p->cart(), p->link(0), p->link(1),
+                                                        p->link(2), p->link(3)})
+          run.game().world()->SetForce(b, key == 37 ? -350 * 60 : key == 39 ? 350 * 60 : 0,
+                                       key == 38 ? -350 * 60 : 0);
+      run.frame({key});
+      for (Body* b : std::vector<Body*>{p->balloon(), p->cart(), p->link(1), p->link(3)}) {
+        ASSERT_GT(b->x, 200) << "key " << key << " frame " << i;
+        ASSERT_LT(b->x, 600) << "key " << key << " frame " << i;
+        ASSERT_GT(b->y, 100) << "key " << key << " frame " << i;
+        ASSERT_LT(b->y, 500) << "key " << key << " frame " << i;
+      }
+    }
+    EXPECT_EQ(frames, 60 * 20);
+  }
 }

@@ -59,7 +59,8 @@ void ResourceManager::add(ResourceRecord record) {
 ResourceManager::Entry* ResourceManager::entry(ResourceKind kind, const wchar_t* name) {
   if (!name) return nullptr;
   KindList& l = lists_[static_cast<size_t>(kind)];
-  const auto it = l.byName.find(name);
+  // Records hold names cut to kMaxNameUnits; a longer request means the same cut name.
+  const auto it = l.byName.find(std::wstring(name).substr(0, kMaxNameUnits));
   return it == l.byName.end() ? nullptr : it->second;
 }
 

@@ -84,6 +84,17 @@ TEST_F(ManagerFixture, UndeclaredTexturesAreLoadedByFileNameAndRegistered) {
                                                      L"Can't find resource: nothing",
                                                      L"Can't find resource: nothing"}));
   EXPECT_EQ(m->RecordCount(ResourceKind::Texture), 1u);
+
+  // a file name longer than a record's name field is registered under the cut name, and
+  // asking again finds that record instead of loading the file again
+  const std::wstring longName = L"pictures/" + std::wstring(200, L'x') + L".png";
+  engine.pictures.insert(longName);
+  const HTEXTURE t = m->GetTexture(longName.c_str());
+  EXPECT_NE(t, 0u);
+  EXPECT_EQ(m->GetTexture(longName.c_str()), t);
+  EXPECT_EQ(engine.loadsOf(longName), 1);
+  EXPECT_EQ(m->FindRecord(ResourceKind::Texture, longName.substr(0, kMaxNameUnits))->source,
+            longName);
 }
 
 TEST_F(ManagerFixture, FailedLoadsTryAgainAndPurgeFreesInKindOrderNewestFirst) {

@@ -103,8 +103,10 @@ int hgeGUI::Update(float dt) {
 
   // Keys: each key press of the frame goes to whichever control has the focus at that moment.
   const std::vector<hgeInputEvent> keys = hge->Input_GetFrameKeys();
-  for (const hgeInputEvent& k : keys)
-    if (ctrlFocus) report(ctrlFocus, ctrlFocus->KeyClick(k.key, k.chr));
+  for (const hgeInputEvent& k : keys) {
+    hgeGUIObject* focused = ctrlFocus;  // KeyClick may move the focus (Tab)
+    if (focused) report(focused, focused->KeyClick(k.key, k.chr));
+  }
 
   // The control under the cursor: the last added one wins.
   hgeGUIObject* under = nullptr;
@@ -140,7 +142,6 @@ int hgeGUI::Update(float dt) {
   }
   lButton = hge->Input_GetKeyState(HGEK_LBUTTON);
   rButton = hge->Input_GetKeyState(HGEK_RBUTTON);
-  if (ctrlLock && !lButton && !rButton && !lDown && !rDown) ctrlLock = nullptr;
-  else if (ctrlLock && (lUp || rUp) && !lButton && !rButton) ctrlLock = nullptr;
+  if (!lButton && !rButton) ctrlLock = nullptr;
   return result;
 }

@@ -119,6 +119,17 @@ TEST(Replay, ProgramShowsTheStartAndEscapeEndsIt) {
   EXPECT_NEAR(int((radar >> 8) & 255), 20, 3);
   SDL_FreeSurface(s);
 
+  // The first frame is drawn before the first tick: the view is still at (-110, -110), so
+  // planet 1 (drawn, its distance not yet measured) covers (700, 700), where after the first
+  // tick only space is.
+  SDL_Surface* firstShot = IMG_Load((dir / "very_first.png").string().c_str());
+  ASSERT_NE(firstShot, nullptr);
+  SDL_Surface* f = SDL_ConvertSurfaceFormat(firstShot, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(firstShot);
+  EXPECT_NE(pixel(f, 700, 700), 0x500000u);
+  EXPECT_EQ(pixel(f, 512, 400), 0x500000u);  // the ship is off screen at (-390, -390)
+  SDL_FreeSurface(f);
+
   // The same script gives the same frame.
   std::string first = readAll(dir / "first_frames.png");
   fs::remove(dir / "first_frames.png");

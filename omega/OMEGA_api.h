@@ -14,6 +14,7 @@
 //  - the last argument of primitives and sprites is an effect flag set (OMEGA_FX_*).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // ---- Records passed by address ----------------------------------------------------------------
@@ -51,7 +52,7 @@ struct OE_Timer {
   uint8_t Reserved[3];
   int32_t Interval;
 };
-static_assert(sizeof(OE_Timer) == 8, "timer record layout");
+static_assert(sizeof(OE_Timer) == 8 && offsetof(OE_Timer, Interval) == 4, "timer record layout");
 
 // Camera record returned by Cam2D_Create. X, Y (bytes 0 and 4): the world position shown at the
 // screen's top left corner; On (byte 8): while 1, everything drawn (primitives, sprites, text) is
@@ -61,7 +62,9 @@ struct OE_Camera2D {
   uint8_t On;
   uint8_t Reserved[3];
 };
-static_assert(sizeof(OE_Camera2D) == 12, "camera record layout");
+static_assert(sizeof(OE_Camera2D) == 12 && offsetof(OE_Camera2D, Y) == 4 &&
+                  offsetof(OE_Camera2D, On) == 8,
+              "camera record layout");
 
 // A procedure the engine calls back (registered procedures, timers, console commands).
 typedef void (*OE_Procedure)();

@@ -1,7 +1,7 @@
 // Drawing: 2D primitives, textures and sprites, the camera, clipping. Everything is drawn into
 // the host's game-sized canvas. Primitives become triangles (SDL_RenderGeometry); the effect
-// flags mean: bit 0 filled (else outline), bit 1 smoothed edges, a one-pixel alpha ramp across
-// each edge (else hard edges). Sprites are turned clockwise about their centre by their angle.
+// flags mean: bit 0 filled (else outline), bit 1 smoothed edges: a one-pixel alpha ramp outside
+// a filled shape's edge, a ramp on both sides of a line or outline (else hard edges). Sprites are turned clockwise about their centre by their angle.
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -138,10 +138,11 @@ void drawContour(const std::vector<Vec>& p, SDL_Color c, int32_t flags) {
   Mesh m;
   if (fill) {
     if (smooth) {
-      auto inner = offsetContour(p, -0.5f);
-      auto outer = offsetContour(p, 0.5f);
-      fan(m, inner, c);
-      band(m, inner, c, outer, clear(c));
+      // The shape itself, then a one-pixel ramp outwards. Adjacent shapes of one colour thus
+      // show no seam, and whole-pixel shapes keep whole-pixel vertices, which the software
+      // renderer needs (it drops the fractions of vertex positions).
+      fan(m, p, c);
+      band(m, p, c, offsetContour(p, 1.0f), clear(c));
     } else {
       fan(m, p, c);
     }

@@ -132,6 +132,8 @@ void OE_Init(int32_t, int32_t) {
   }
 
   runProcedure(OMEGA_PROC_START);
+  // Loading in the start-up procedure takes no game time: timers count from its end.
+  for (auto& t : e.timers) t->last = e.host->nowMs();
   while (!e.quit && e.host->frame()) {
     double now = e.host->nowMs();
     e.frameTimes.push_back(now);

@@ -1,6 +1,9 @@
 // IniReader over core::IniFile; the file is read once, at construction.
 #include "app/IniReader.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cwchar>
 
@@ -16,7 +19,16 @@ IniReader::IniReader(const wchar_t* path) : file_(std::make_unique<core::IniFile
   if (path_.empty()) return;
   auto data = core::readFile(hge::toUtf8(path_));
   if (!data) return;
-  std::string text(data->begin(), data->end());
+  load(std::string(data->begin(), data->end()));
+}
+
+std::unique_ptr<IniReader> IniReader::FromText(const std::string& bytes) {
+  auto r = std::make_unique<IniReader>(L"<memory>");
+  r->load(bytes);
+  return r;
+}
+
+void IniReader::load(std::string text) {
   if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE)
     text = hge::toUtf8(hge::fromUtf16le(text.data() + 2, text.size() - 2));
   else if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -45,7 +57,9 @@ int IniReader::GetInt(const wchar_t* section, const wchar_t* key, int def) const
 float IniReader::GetFloat(const wchar_t* section, const wchar_t* key, float def) const {
   std::wstring v = read(section, key, kPathMax);
   if (v.empty()) return def;
-  return static_cast<float>(std::wcstod(v.c_str(), nullptr));
+  double d = std::wcstod(v.c_str(), nullptr);
+  if (std::isnan(d)) return 0.0f;
+  return static_cast<float>(std::clamp(d, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
 const wchar_t* IniReader::GetString(const wchar_t* section, const wchar_t* key, const wchar_t* def) {

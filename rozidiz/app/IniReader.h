@@ -19,6 +19,8 @@ class IniReader {
   static constexpr size_t kValueMax = 1023;
 
   explicit IniReader(const wchar_t* path);
+  // A reader over text held in memory (tests, fuzzing); its path is "<memory>".
+  static std::unique_ptr<IniReader> FromText(const std::string& bytes);
   ~IniReader();
   IniReader(const IniReader&) = delete;
   IniReader& operator=(const IniReader&) = delete;
@@ -33,6 +35,7 @@ class IniReader {
   const std::wstring& Path() const { return path_; }
 
  private:
+  void load(std::string text);
   // The raw value, empty when missing.
   std::wstring read(const wchar_t* section, const wchar_t* key, size_t max) const;
 

@@ -24,6 +24,12 @@ GuiLoader::GuiLoader(const wchar_t* layoutFile, hgeGUI* gui, ResourceManager* re
   }
 }
 
+GuiLoader::GuiLoader(std::unique_ptr<IniReader> layout, hgeGUI* gui, ResourceManager* resources,
+                     StringTable* strings)
+    : GuiLoader(L"", gui, resources, strings) {
+  if (layout) ini_ = std::move(layout);
+}
+
 GuiLoader::~GuiLoader() = default;
 
 uint32_t GuiLoader::ParseColor(const std::wstring& text, uint32_t def) {

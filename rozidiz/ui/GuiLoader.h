@@ -23,6 +23,8 @@ class StringTable;
 class GuiLoader {
  public:
   GuiLoader(const wchar_t* layoutFile, hgeGUI* gui, ResourceManager* resources, StringTable* strings);
+  // Over a reader already open (tests, fuzzing).
+  GuiLoader(std::unique_ptr<IniReader> layout, hgeGUI* gui, ResourceManager* resources, StringTable* strings);
   ~GuiLoader();
   GuiLoader(const GuiLoader&) = delete;
   GuiLoader& operator=(const GuiLoader&) = delete;

@@ -1,13 +1,14 @@
 // One tick plus one frame of Orvane, drawn by SDL's software renderer at 1024 x 768, as a
 // share of the 1/60 s a tick has. Scenes: open space at the start, standing on the big planet
 // (it fills half the screen) with the engine burning, and passing the sun with a boost.
-// The "budget_share" counter is wall time per iteration / (1/60 s); the target is under 0.25
-// (on a loaded machine the CPU column is the fairer figure).
+// The "budget_share" counter is wall time per iteration / (1/60 s), "cpu_share" the same in
+// processor time (the fairer figure on a busy machine); the target is under 0.25.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "Unit1.h"
@@ -65,6 +66,7 @@ void run(benchmark::State& state, void (*setup)(TGame&)) {
   TGame start = s.game;
   int n = 0;
   auto t0 = std::chrono::steady_clock::now();
+  std::clock_t c0 = std::clock();
   for (auto _ : state) {
     s.frame();
     if (++n == 600) {  // stay in the scene
@@ -73,7 +75,11 @@ void run(benchmark::State& state, void (*setup)(TGame&)) {
     }
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  if (state.iterations() > 0) state.counters["budget_share"] = seconds / state.iterations() * 60.0;
+  double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+  if (state.iterations() > 0) {
+    state.counters["budget_share"] = seconds / state.iterations() * 60.0;
+    state.counters["cpu_share"] = cpu / state.iterations() * 60.0;
+  }
 }
 
 void BM_TickAndFrame_OpenSpace(benchmark::State& state) {

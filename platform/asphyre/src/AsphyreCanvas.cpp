@@ -13,9 +13,28 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Enough segments that a chord strays at most a tenth of a pixel from the true circle
+// (sagitta L^2 / 8r with L = 2 pi r / n).
 int segmentsFor(double radius) {
-  int n = static_cast<int>(std::ceil(2 * kPi * radius / 4.0));
-  return std::clamp(n, 16, 512);
+  int n = static_cast<int>(std::ceil(2 * kPi * std::sqrt(std::max(radius, 0.0) / 0.8)));
+  return std::clamp(n, 12, 512);
+}
+
+// A white disc of the radius with a one-pixel soft edge, centred in a (2r + 3)-pixel square.
+SDL_Surface* discSurface(int radius) {
+  int size = 2 * radius + 3;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  double c = size / 2.0;
+  for (int y = 0; y < size; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < size; ++x) {
+      double d = std::hypot(x + 0.5 - c, y + 0.5 - c);
+      double a = std::clamp(radius + 0.5 - d, 0.0, 1.0);
+      row[x] = (static_cast<uint32_t>(std::lround(a * 255)) << 24) | 0x00FFFFFFu;
+    }
+  }
+  return s;
 }
 
 }  // namespace
@@ -97,11 +116,38 @@ void TAsphyreCanvas::Circle(double x, double y, double radius, TColor color, uin
 
 void TAsphyreCanvas::FillCircle(int x, int y, int radius, TColor color, uint32_t effect) {
   RenderTarget t;
-  if (radius <= 0 || !begin(t, effect)) return;
-  double r = radius;
-  double radii[3] = {0.0, std::max(0.0, r - 0.5), r + 0.5};
-  const Uint8 alphas[3] = {255, 255, 0};
-  ring(t, x, y, radii, alphas, 3, toSdlColor(color, effect == fxOpaque));
+  if (radius <= 0 || radius > kMaxDiscRadius || !begin(t, effect)) return;
+  // Discs are drawn from one cached picture per radius: a blit is far cheaper than filling
+  // triangles in the software renderer.
+  if (discGeneration_ != t.generation) {
+    if (rendererAlive(discGeneration_))
+      for (auto& [r, tex] : discs_) SDL_DestroyTexture(tex);
+    discs_.clear();
+    discGeneration_ = t.generation;
+  }
+  SDL_Texture*& tex = discs_[radius];
+  if (!tex) {
+    SDL_Surface* s = discSurface(radius);
+    if (s) {
+      tex = SDL_CreateTextureFromSurface(t.renderer, s);
+      SDL_FreeSurface(s);
+    }
+    if (!tex) return;
+  }
+  SDL_Color c = toSdlColor(color, effect == fxOpaque);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  int size = 2 * radius + 3;
+  // The disc's centre is the middle of the square; the circle's centre is the pixel corner
+  // (x, y), as for outline circles.
+  SDL_FRect dst{x - size / 2.0f, y - size / 2.0f, static_cast<float>(size), static_cast<float>(size)};
+  SDL_RenderCopyF(t.renderer, tex, nullptr, &dst);
+}
+
+TAsphyreCanvas::~TAsphyreCanvas() {
+  if (rendererAlive(discGeneration_))
+    for (auto& [r, tex] : discs_) SDL_DestroyTexture(tex);
 }
 
 void TAsphyreCanvas::DrawScaled(TAsphyreImage* image, double x, double y, int pattern,

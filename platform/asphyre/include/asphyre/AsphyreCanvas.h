@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <vector>
 
 #include "asphyre/AsphyreTypes.h"
@@ -17,6 +18,13 @@ class TAsphyreImage;
 
 class TAsphyreCanvas {
  public:
+  TAsphyreCanvas() = default;
+  ~TAsphyreCanvas();
+  TAsphyreCanvas(const TAsphyreCanvas&) = delete;
+  TAsphyreCanvas& operator=(const TAsphyreCanvas&) = delete;
+
+  static constexpr int kMaxDiscRadius = 1024;  // larger filled circles are not drawn
+
   TAsphyreDevice* Publisher = nullptr;
   // Settings of the form; edges are always smoothed, the rest has no effect here.
   bool AlphaTesting = true;
@@ -46,6 +54,8 @@ class TAsphyreCanvas {
             int rings, SDL_Color color);
 
   RenderTarget override_;
+  std::map<int, SDL_Texture*> discs_;  // filled-circle pictures by radius
+  uint64_t discGeneration_ = 0;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
 };

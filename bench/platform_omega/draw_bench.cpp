@@ -11,8 +11,12 @@
 
 namespace {
 
-bool openHost(int w, int h) {
+// software: SDL's software renderer, as in every scripted (headless) run; else the renderer SDL
+// picks first (with the offscreen driver: OpenGL ES on Mesa's software rasteriser).
+bool openHost(int w, int h, bool software) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (software) setenv("SDL_RENDER_DRIVER", "software", 1);
+  else unsetenv("SDL_RENDER_DRIVER");
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   unsetenv("PLATFORM_SCRIPT");
   omega::resetEngine();
@@ -23,10 +27,22 @@ bool openHost(int w, int h) {
   return e.host->open(e.config, nullptr);
 }
 
-void finish() { SDL_RenderFlush(omega::renderer()); }
+// Reading a pixel back makes the renderer carry out everything queued.
+void finish() {
+  uint32_t px = 0;
+  SDL_Rect one{0, 0, 1, 1};
+  SDL_RenderReadPixels(omega::renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+  benchmark::DoNotOptimize(px);
+}
+
+const char* renderName() {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(omega::renderer(), &info);
+  return info.name ? info.name : "?";
+}
 
 void BM_VatrelTerrainFrame(benchmark::State& state) {
-  if (!openHost(640, 480)) {
+  if (!openHost(640, 480, state.range(0) == 0)) {
     state.SkipWithError("no window");
     return;
   }
@@ -50,12 +66,13 @@ void BM_VatrelTerrainFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) Pr2D_Line(i * 20.0f, 450, i * 20.0f + 12, 470, 0xFFFFFF, 255, 2);
     finish();
   }
+  state.SetLabel(renderName());
   omega::resetEngine();
 }
-BENCHMARK(BM_VatrelTerrainFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VatrelTerrainFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_KimbrelSpriteFrame(benchmark::State& state) {
-  if (!openHost(1024, 768)) {
+  if (!openHost(1024, 768, state.range(0) == 0)) {
     state.SkipWithError("no window");
     return;
   }
@@ -70,9 +87,10 @@ void BM_KimbrelSpriteFrame(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) SSprite_Draw(tex, 400, 300, 116, 48, 255, i * 30.0f, 1);
     finish();
   }
+  state.SetLabel(renderName());
   omega::resetEngine();
 }
-BENCHMARK(BM_KimbrelSpriteFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KimbrelSpriteFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -116,7 +116,7 @@ void Game::Update(float delta) {
 
   const float dx = player_->CartX() - padX_, dy = player_->CartY() - padY_;
   const float vx = player_->MeanVX(), vy = player_->MeanVY();
-  if (std::sqrt(dx * dx + dy * dy) < kLandDistance && std::sqrt(vx * vx + vy * vy) < kLandSpeed) {
+  if (Landed(dx, dy, vx, vy)) {
     score_ = score_ + player_->Health() * 100 + 60 - levelTime_;
     if (profiles_) {
       profiles_->SetInteger(L"SCORE", static_cast<int>(score_));

@@ -67,6 +67,10 @@ class Game {
   // Landing: cart closer to the pad than this (pixels), craft slower than kLandSpeed (px/s).
   static constexpr float kLandDistance = 16.0f;
   static constexpr float kLandSpeed = 5.0f;
+  // The landing test on the cart's offset from the pad and the craft's mean velocity.
+  static bool Landed(float dx, float dy, float vx, float vy) {
+    return dx * dx + dy * dy < kLandDistance * kLandDistance && vx * vx + vy * vy < kLandSpeed * kLandSpeed;
+  }
 
  private:
   HGE* hge_;

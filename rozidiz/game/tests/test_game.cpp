@@ -144,6 +144,19 @@ TEST(Player, LeftAndRightTogetherPushTheBalloonDownTwiceAndCancelSideways) {
   EXPECT_GT(balloonVy[1] - balloonVy[0], 1.5f * (balloonVy[2] - balloonVy[0]));
 }
 
+TEST(Game, LandingNeedsTheCartNearThePadAndTheCraftAlmostStill) {
+  struct Case {
+    float dx, dy, vx, vy;
+    bool landed;
+  } cases[] = {
+      {0, 0, 0, 0, true},       {15.9f, 0, 0, 0, true},   {16, 0, 0, 0, false},
+      {0, -16, 0, 0, false},    {11.4f, 11.4f, 0, 0, false}, {0, 0, 4.9f, 0, true},
+      {0, 0, 5, 0, false},      {0, 0, 3.6f, 3.6f, false}, {0, 0, 0, -5, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Game::Landed(c.dx, c.dy, c.vx, c.vy), c.landed) << c.dx << "," << c.dy << " v " << c.vx << "," << c.vy;
+}
+
 TEST(Game, ClockAndHealthBar) {
   EXPECT_EQ(ClockText(65.9f), L"1:05");
   EXPECT_EQ(ClockText(0), L"0:00");

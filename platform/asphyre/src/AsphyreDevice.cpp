@@ -36,6 +36,7 @@ bool TAsphyreDevice::open() {
   }
   host_ = std::move(host);
   generation_ = registerRenderer();
+  focused_ = true;
   return true;
 }
 
@@ -63,7 +64,12 @@ bool TAsphyreDevice::NextFrame() {
       height_ = host_->height();
     }
   }
-  return host_->frame();
+  bool running = host_->frame();
+  for (const core::Event& e : host_->events()) {
+    if (e.type == core::EventType::FocusLost) focused_ = false;
+    if (e.type == core::EventType::FocusGained) focused_ = true;
+  }
+  return running;
 }
 
 bool TAsphyreDevice::Render(TColor color, bool clear) {

@@ -20,7 +20,9 @@ void TAsphyreKeyboard::Finalize() {
 bool TAsphyreKeyboard::Update() {
   keys_.fill(false);
   if (!initialized_ || !Device || !Device->Host()) return false;
-  for (int dik = 1; dik < 256; ++dik) keys_[dik] = Device->Host()->dikHeld(dik);
+  core::Host* host = Device->Host();
+  if (Foreground && !Device->Focused()) return true;  // the window is in the background
+  for (int dik = 1; dik < 256; ++dik) keys_[dik] = host->dikHeld(dik);
   return true;
 }
 

@@ -57,6 +57,7 @@ class TAsphyreDevice {
   bool NextFrame();
 
   core::Host* Host() const { return host_.get(); }
+  bool Focused() const { return focused_; }  // the window has the keyboard
   RenderTarget Target() const;
 
  private:
@@ -64,6 +65,7 @@ class TAsphyreDevice {
 
   int width_ = 800, height_ = 600;
   bool resizePending_ = false;
+  bool focused_ = true;
   std::unique_ptr<core::Host> host_;
   uint64_t generation_ = 0;
   std::string lastError_;

@@ -1,5 +1,5 @@
 // TAsphyreKeyboard: the held state of every key by DirectInput key code, read from the host
-// once per Update().
+// once per Update(). With Foreground set, all keys read up while the window lacks focus.
 #pragma once
 
 #include <array>

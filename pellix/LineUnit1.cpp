@@ -472,8 +472,8 @@ void TFormEdit::Redraw() {
     if (pts.empty()) continue;
     const QColor pen = mesh.get() == CurrentMesh ? kOrange : ToQColor(mesh->Color);
     TVec prev = pts.back();
+    p.setPen(pen);  // circles are copied pictures and leave the pen alone
     for (const TVec& q : pts) {
-      p.setPen(pen);
       DrawEdgeWithNormal(p, prev, q);
       FillCircle(p, q, 3, Qt::yellow);
       prev = q;
@@ -483,7 +483,7 @@ void TFormEdit::Redraw() {
   if (CurrentMesh && !Picked && CurrentMesh->Count() >= 1) {
     const auto& pts = CurrentMesh->Points;
     for (size_t i = 1; i < pts.size(); ++i) {
-      p.setPen(ToQColor(CurrentMesh->Color));
+      p.setPen(ToQColor(CurrentMesh->Color));  // OutlineCircle sets its own
       DrawEdgeWithNormal(p, pts[i - 1], pts[i]);
       OutlineCircle(p, pts[i], 3, Qt::green);
     }

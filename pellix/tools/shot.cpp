@@ -1,9 +1,11 @@
 // Screenshots of the editor in a real window (run under xvfb-run): draws a small map with the
 // mouse, places bots, start and finish, then grabs the screen while a mesh is being drawn
-// and again with the popup menu open over a picked mesh.
-// Usage: pellix_shot OUT_PREFIX   (writes OUT_PREFIX-drawing.png and OUT_PREFIX-popup.png)
+// again with the popup menu open over a picked mesh, with the texture list dropped down, and
+// with the save dialog open.
+// Usage: pellix_shot OUT_PREFIX   (writes OUT_PREFIX-drawing.png, -popup, -textures, -save)
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
   TFormEdit form;
   form.show();
   QTest::qWait(500);
+  form.activateWindow();
+  if (!QTest::qWaitForWindowActive(&form)) std::fprintf(stderr, "the window did not become active\n");
   TScreenControl* area = form.XBox;
   const int w = area->width(), h = area->height();
 
@@ -85,8 +89,17 @@ int main(int argc, char** argv) {
   QTest::mouseRelease(area, Qt::RightButton, {}, QPoint(w / 2 - 19, 125));
   if (!Shot(prefix + "-popup.png")) return 1;
   form.PopupMenu->hide();
-  form.TexBox->setFocus(Qt::MouseFocusReason);
-  form.TexBox->showPopup();
+  // Clicking the arrow enters the box (which fills it) and drops the list down.
+  QTest::mouseClick(form.TexBox, Qt::LeftButton, {}, QPoint(form.TexBox->width() - 8, 10));
+  std::fprintf(stderr, "texture list: %d entries\n", form.TexBox->count());
   if (!Shot(prefix + "-textures.png")) return 1;
-  return 0;
+  form.TexBox->hidePopup();
+
+  bool dialogOk = false;
+  QTimer::singleShot(0, &form, [&] {
+    dialogOk = Shot(prefix + "-save.png");
+    form.SaveDialog->reject();
+  });
+  form.NFileSave->trigger();
+  return dialogOk ? 0 : 1;
 }

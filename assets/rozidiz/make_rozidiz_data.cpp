@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ui/FontFile.h"
-#include "ui/WideText.h"
+#include "hge/wide.h"
 
 namespace fs = std::filesystem;
 
@@ -373,7 +373,7 @@ std::vector<uint32_t> fontCharacters() {
 
 std::string utf8Of(uint32_t u) {
   std::wstring w(1, static_cast<wchar_t>(u));
-  return rozidiz::wideToUtf8(w);
+  return hge::toUtf8(w);
 }
 
 void makeFont(cairo_font_face_t* face, double px) {
@@ -474,7 +474,7 @@ void convertScript(const fs::path& src, const std::string& rel) {
     if (c == '\n') text += '\r';
     text += c;
   }
-  writeBytes(rel, "\xFF\xFE" + rozidiz::wideToUtf16le(rozidiz::utf8ToWide(text)));
+  writeBytes(rel, "\xFF\xFE" + hge::toUtf16le(hge::fromUtf8(text)));
 }
 
 }  // namespace

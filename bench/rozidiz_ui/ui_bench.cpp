@@ -96,7 +96,7 @@ void PrintBoxFrame(benchmark::State& state) {
     return;
   }
   {
-    const std::wstring file = utf8ToWide(ROZIDIZ_DATA_DIR "/default.fnt");
+    const std::wstring file = hge::fromUtf8(ROZIDIZ_DATA_DIR "/default.fnt");
     BitmapFont font(file.c_str());
     if (font.glyphs.empty() || font.GetPageCount() == 0) state.SkipWithError("no shipped font");
     const std::wstring text = longText();

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "ui/WideText.h"
+#include "hge/wide.h"
 
 namespace rozidiz {
 
 namespace {
 
 std::optional<std::vector<uint8_t>> readDiskFile(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(wideToUtf8(path)), std::ios::binary);
+  std::ifstream in(std::filesystem::path(hge::toUtf8(path)), std::ios::binary);
   if (!in) return std::nullopt;
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
@@ -102,8 +102,9 @@ void BitmapFont::Render(float x, float y, int align, const wchar_t* text) {
 void BitmapFont::Print(float x, float y, int align, const wchar_t* format, ...) {
   va_list ap;
   va_start(ap, format);
-  buffer_ = formatWideV(format, ap, kFormatUnits);
+  buffer_ = hge::formatV(format, ap);
   va_end(ap);
+  if (buffer_.size() > kFormatUnits) buffer_.resize(kFormatUnits);
   Render(x, y, align, buffer_.c_str());
 }
 
@@ -111,8 +112,9 @@ void BitmapFont::PrintInBox(float x, float y, float w, float h, int align, const
                             ...) {
   va_list ap;
   va_start(ap, format);
-  buffer_ = formatWideV(format, ap, kFormatUnits);
+  buffer_ = hge::formatV(format, ap);
   va_end(ap);
+  if (buffer_.size() > kFormatUnits) buffer_.resize(kFormatUnits);
   boxed(x, y, w, h, align);
 }
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/WideText.h"
+#include "hge/wide.h"
 
 namespace rozidiz {
 
@@ -170,7 +170,9 @@ std::wstring ScriptTokenizer::positioned(std::wstring_view prefix, std::wstring_
 
 std::wstring scriptBytesToText(const uint8_t* bytes, size_t size) {
   if (!bytes || size < 2) return {};
-  return utf16leToWide(bytes + 2, size - 2, true);
+  std::wstring text = hge::fromUtf16le(bytes + 2, size - 2);
+  text.resize(std::min(text.size(), text.find(L'\0')));  // the buffer ends at a zero unit
+  return text;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "hge/hge.h"
-#include "ui/WideText.h"
+#include "hge/wide.h"
 
 namespace rozidiz {
 
@@ -56,7 +56,8 @@ void StringTable::parse(const uint8_t* bytes, size_t size, const std::wstring& f
   const auto badFormat = [&] {
     if (log) log(L"String table " + fileName + L" has incorrect format.");
   };
-  const std::wstring text = size >= 2 ? utf16leToWide(bytes + 2, size - 2, true) : std::wstring();
+  std::wstring text = size >= 2 ? hge::fromUtf16le(bytes + 2, size - 2) : std::wstring();
+  text.resize(std::min(text.size(), text.find(L'\0')));  // the buffer ends at a zero unit
   if (text.size() < kHeader.size() || std::wstring_view(text).substr(0, kHeader.size()) != kHeader) {
     badFormat();
     return;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hge/wide.h"
+
 #include "UiFixtures.h"
 #include "ui/FontFile.h"
 
@@ -124,9 +126,9 @@ TEST(FontLayout, BoxWrapsWordsAndAlignsTheBlock) {
   for (const Case& c : cases) {
     std::wstring text = c.text;
     const FontLayout::Point p = f.wrapInBox(text, 10, 20, c.w, c.h, c.align);
-    EXPECT_EQ(text, c.wrapped) << wideToUtf8(c.text);
-    EXPECT_EQ(p.x, c.x) << wideToUtf8(c.text);
-    EXPECT_EQ(p.y, c.y) << wideToUtf8(c.text);
+    EXPECT_EQ(text, c.wrapped) << hge::toUtf8(c.text);
+    EXPECT_EQ(p.x, c.x) << hge::toUtf8(c.text);
+    EXPECT_EQ(p.y, c.y) << hge::toUtf8(c.text);
   }
 }
 

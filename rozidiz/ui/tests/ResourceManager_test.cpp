@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hge/wide.h"
+
 #include "FakeEngine.h"
 #include "hge/testing.h"
 #include "UiFixtures.h"
@@ -25,7 +27,7 @@ struct ManagerFixture : ::testing::Test {
     return m;
   }
   static std::wstring fontPath(const char* name) {
-    return utf8ToWide(uitest::fixture(std::string("fonts/") + name).string());
+    return hge::fromUtf8(uitest::fixture(std::string("fonts/") + name).string());
   }
 };
 
@@ -184,7 +186,7 @@ TEST_F(ManagerFixture, DamagedFontFilesKeepWhatWasReadAndSayOnce) {
       continue;
     }
     ASSERT_EQ(engine.lines.size(), 1u) << c.file;
-    EXPECT_EQ(engine.lines[0].rfind(c.line, 0), 0u) << wideToUtf8(engine.lines[0]);
+    EXPECT_EQ(engine.lines[0].rfind(c.line, 0), 0u) << hge::toUtf8(engine.lines[0]);
   }
   const std::wstring bad = fontPath("badpage.fnt");
   BitmapFont f(bad.c_str(), false, &engine);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hge/wide.h"
+
 #include "UiFixtures.h"
 
 using namespace rozidiz;
@@ -48,7 +50,7 @@ TEST(ScriptTokenizer, SplitsAsTheGrammarReadsIt) {
         {Tok::NOZWRITE, L"NOZWRITE"}}},
       {std::wstring(L"x\0hidden", 8), {{Tok::Text, L"x"}}},  // the text ends at a zero unit
   };
-  for (const TokenCase& c : cases) EXPECT_EQ(tokenize(c.text), c.tokens) << wideToUtf8(c.text);
+  for (const TokenCase& c : cases) EXPECT_EQ(tokenize(c.text), c.tokens) << hge::toUtf8(c.text);
 }
 
 TEST(ScriptTokenizer, CountsLinesAndLeavesAnUnterminatedQuotesBreakUncounted) {
@@ -159,7 +161,7 @@ TEST(ScriptReader, ReadsEveryKindWithIncludesAndBases) {
   run.host.files[L"data/main.res"] = uitest::readBytes(uitest::fixture("scripts/main.res"));
   run.host.files[L"data/second.res"] = uitest::readBytes(uitest::fixture("scripts/second.res"));
   run.load(L"data/main.res");
-  EXPECT_TRUE(run.host.lines.empty()) << rozidiz::wideToUtf8(run.host.lines[0]);
+  EXPECT_TRUE(run.host.lines.empty()) << hge::toUtf8(run.host.lines[0]);
   // the included script's records come first, where the Include stands
   ASSERT_EQ(run.store.records.size(), 14u);
   EXPECT_EQ(run.store.records[0].name, L"second_tex");

@@ -11,7 +11,7 @@
 #include "hge/hge.h"
 #include "ui/ResourceManager.h"
 #include "ui/StringTable.h"
-#include "ui/WideText.h"
+#include "hge/wide.h"
 
 using namespace rozidiz;
 namespace fs = std::filesystem;
@@ -34,15 +34,15 @@ TEST(ShippedData, EveryNameTheGameUsesLoadsWithoutALogLine) {
   core::setProgramDir(dir);
   const fs::path logPath = fs::temp_directory_path() / "rozidiz_ui_shipped.log";
   HGE* hge = hgeCreate(HGE_VERSION);
-  hge->System_SetState(HGE_LOGFILE, utf8ToWide(logPath.string()).c_str());
+  hge->System_SetState(HGE_LOGFILE, hge::fromUtf8(logPath.string()).c_str());
   ASSERT_TRUE(hge->Resource_AttachPack(L"data.zip"));
   {
     ResourceManager m;
     m.ChangeScript(L"data/resource.res", true);
     for (const wchar_t* s : {L"cursor", L"loading", L"logo", L"player", L"balloon"}) {
       hgeSprite* sprite = m.GetSprite(s);
-      ASSERT_TRUE(sprite) << wideToUtf8(s);
-      EXPECT_NE(sprite->GetTexture(), 0u) << wideToUtf8(s);
+      ASSERT_TRUE(sprite) << hge::toUtf8(s);
+      EXPECT_NE(sprite->GetTexture(), 0u) << hge::toUtf8(s);
     }
     EXPECT_NE(m.GetTexture(L"default_tex"), 0u);
     BitmapFont* font = m.GetFont(L"default_fnt");
@@ -55,7 +55,7 @@ TEST(ShippedData, EveryNameTheGameUsesLoadsWithoutALogLine) {
     for (const wchar_t* key : {L"Play", L"Profile", L"Records", L"Options", L"Quit", L"New",
                                L"Delete", L"Back", L"ProfileTitle", L"default"}) {
       const wchar_t* v = strings.GetString(key);
-      ASSERT_TRUE(v) << wideToUtf8(key);
+      ASSERT_TRUE(v) << hge::toUtf8(key);
       shown += v;
     }
     shown += L"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя";

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hge/wide.h"
+
 #include "UiFixtures.h"
 
 using rozidiz::StringTable;
@@ -61,8 +63,8 @@ TEST(StringTable, ValueCases) {
   };
   for (const Case& c : cases) {
     const Parsed p = parseText(std::wstring(L"[HGESTRINGTABLE]\r\n") + c.body);
-    EXPECT_TRUE(p.lines.empty()) << rozidiz::wideToUtf8(c.body);
-    EXPECT_EQ(get(p, L"k"), c.value) << rozidiz::wideToUtf8(c.body);
+    EXPECT_TRUE(p.lines.empty()) << hge::toUtf8(c.body);
+    EXPECT_EQ(get(p, L"k"), c.value) << hge::toUtf8(c.body);
   }
 }
 

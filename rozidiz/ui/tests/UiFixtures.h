@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ui/ResourceScript.h"
-#include "ui/WideText.h"
+#include "hge/wide.h"
 
 namespace uitest {
 
@@ -29,7 +29,7 @@ inline std::vector<uint8_t> utf16File(std::wstring_view text) {
   out.reserve(2 + 2 * text.size());
   out.push_back(0xFF);
   out.push_back(0xFE);
-  for (char c : rozidiz::wideToUtf16le(text)) out.push_back(static_cast<uint8_t>(c));
+  for (char c : hge::toUtf16le(text)) out.push_back(static_cast<uint8_t>(c));
   return out;
 }
 

@@ -155,13 +155,15 @@ namespace {
 
 // Reads, checks and, only when all is well, puts a new land in place with a fresh play state.
 bool LoadLandFile(int number) {
-  INI_LoadFromFile("lands.ini");
+  const bool listRead = INI_LoadFromFile("lands.ini");
   const std::string key = "land" + std::to_string(number);
   const char* value = INI_ReadKeyStr("data", key.c_str());
   const std::string name = value ? value : "";
   std::string why;
   TLand land;
-  if (name.empty()) {
+  if (!listRead) {
+    why = "the land list \"lands.ini\" is missing or cannot be read";
+  } else if (name.empty()) {
     why = "\"lands.ini\" names no file for it (key " + key + " of section data)";
   } else if (auto bytes = lands.ReadFile ? lands.ReadFile(name) : std::nullopt; !bytes) {
     why = "the file \"" + name + "\" is missing or cannot be read";

@@ -109,6 +109,7 @@ TEST_F(LoadLandTest, AFailedLoadKeepsTheLandAndShowsWhichFile) {
       {"short file", [] { fake::engine.files["land2.lnd"].resize(1290); }, "\"land2.lnd\" is damaged"},
       {"no key", [] { fake::engine.iniFiles["lands.ini"] = "[data]\nNLands=2\nland1=land1.lnd\n"; },
        "names no file"},
+      {"no land list", [] { fake::engine.iniFiles.clear(); }, "\"lands.ini\" is missing"},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -128,6 +129,11 @@ TEST_F(LoadLandTest, AFailedLoadKeepsTheLandAndShowsWhichFile) {
     EXPECT_TRUE(shown) << c.what;
   }
   // The message stays until a land is loaded.
+  SetUp();
+  fake::engine.files.erase("land2.lnd");
+  NextLand();
+  fake::Tick(50);
+  EXPECT_FALSE(lands.Error.empty());
   RestartLand();
   EXPECT_TRUE(lands.Error.empty());
 }

@@ -73,7 +73,10 @@ ResourceManager::Entry* ResourceManager::entryOrLog(ResourceKind kind, const wch
 HTEXTURE ResourceManager::GetTexture(const wchar_t* name, int group) {
   if (!hge_) return 0;
   if (Entry* e = entry(ResourceKind::Texture, name)) {
-    if (!e->handle) e->handle = hge_->Texture_Load(e->rec.source.c_str(), 0, e->rec.mipmap);
+    if (!e->handle) {
+      e->handle = hge_->Texture_Load(e->rec.source.c_str(), 0, e->rec.mipmap);
+      if (!e->handle) reportMissing(*e);
+    }
     return e->handle;
   }
   const wchar_t* file = name ? name : L"";
@@ -212,9 +215,19 @@ void* ResourceManager::GetResource(const wchar_t* name, uint32_t* size) {
   if (!e->handle) {
     e->size = 0;
     e->handle = reinterpret_cast<uintptr_t>(hge_->Resource_Load(e->rec.source.c_str(), &e->size));
+    if (!e->handle) reportMissing(*e);
   }
   if (size) *size = e->handle ? e->size : 0;
   return reinterpret_cast<void*>(e->handle);
+}
+
+// A declared file that does not load is said once (the next request tries again quietly), so
+// a missing picture shows in the log without a line every frame. Sounds are not reported:
+// without an audio device the engine gives no handle for any of them.
+void ResourceManager::reportMissing(Entry& e) {
+  if (e.reported) return;
+  e.reported = true;
+  hge_->System_Log(L"Can't find resource: %s", e.rec.source.c_str());
 }
 
 void ResourceManager::release(ResourceKind kind, Entry& e) {

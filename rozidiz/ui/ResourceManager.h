@@ -63,6 +63,7 @@ class ResourceManager : private RecordStore, private ScriptHost {
     ResourceRecord rec;
     uintptr_t handle = 0;  // engine handle (or resource bytes) of the loading kinds
     uint32_t size = 0;     // Resource: byte count
+    bool reported = false; // its file was found missing and logged once
     std::unique_ptr<hgeSprite> sprite;
     std::unique_ptr<hgeAnimation> animation;
     std::unique_ptr<hgeDistortionMesh> mesh;
@@ -84,6 +85,7 @@ class ResourceManager : private RecordStore, private ScriptHost {
   Entry* entry(ResourceKind kind, const wchar_t* name);
   Entry* entryOrLog(ResourceKind kind, const wchar_t* name);
   void release(ResourceKind kind, Entry& e);
+  void reportMissing(Entry& e);
 
   HGE* hge_;
   bool owned_;

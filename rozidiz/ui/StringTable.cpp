@@ -27,7 +27,10 @@ StringTable::StringTable(const wchar_t* fileName, HGE* engine)
   if (!h || !fileName) return;
   uint32_t size = 0;
   void* data = h->Resource_Load(fileName, &size);
-  if (!data) return;
+  if (!data) {
+    h->System_Log(L"String table %s not found.", fileName);
+    return;
+  }
   std::vector<uint8_t> bytes(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
   h->Resource_Free(data);
   parse(bytes.data(), bytes.size(), fileName,

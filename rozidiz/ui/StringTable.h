@@ -22,7 +22,8 @@ class StringTable {
   using LogFn = std::function<void(const std::wstring&)>;
 
   // Reads the file through the engine's resource loader; a missing file gives an empty table
-  // with no message. With engine null the table takes its own engine reference.
+  // and the log line "String table %s not found.". With engine null the table takes its own
+  // engine reference.
   explicit StringTable(const wchar_t* fileName, HGE* engine = nullptr);
   // Parses file bytes (byte-order mark included); messages go to log when it is set.
   StringTable(const uint8_t* bytes, size_t size, const std::wstring& fileName, const LogFn& log);

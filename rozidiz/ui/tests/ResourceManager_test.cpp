@@ -128,6 +128,19 @@ TEST_F(ManagerFixture, FailedLoadsTryAgainAndPurgeFreesInKindOrderNewestFirst) {
   EXPECT_EQ(m->RecordCount(ResourceKind::Music), 0u);
 }
 
+TEST_F(ManagerFixture, MissingFilesOfDeclaredTexturesAndTablesAreLoggedOnce) {
+  auto m = load(L"Texture gone { filename = \"data/gone.png\" }\n"
+                L"StringTable strs { filename = \"data/none.res\" }\n");
+  EXPECT_EQ(m->GetTexture(L"gone"), 0u);
+  EXPECT_EQ(m->GetTexture(L"gone"), 0u);
+  EXPECT_EQ(engine.loadsOf(L"data/gone.png"), 2);  // tried again, said once
+  StringTable* strs = m->GetStringTable(L"strs");
+  ASSERT_TRUE(strs);
+  EXPECT_EQ(strs->GetString(L"New"), nullptr);
+  EXPECT_EQ(engine.lines, (std::vector<std::wstring>{L"Can't find resource: data/gone.png",
+                                                     L"String table data/none.res not found."}));
+}
+
 TEST_F(ManagerFixture, MissingTopLevelScriptLeavesAnEmptyUsableManager) {
   ResourceManager m(nullptr, &engine);
   m.ChangeScript(L"data/none.res", true);

@@ -158,6 +158,16 @@ TEST_F(DemoTest, SceneShowsPrimitivesSpritesTextAndTheCamera) {
   EXPECT_EQ(p.at(220, 320), 0xFF00FFu);
   EXPECT_EQ(p.at(310, 360), 0x00FF00u);
   EXPECT_EQ(p.at(330, 380), kBackground);
+  EXPECT_EQ(p.at(410, 378), 0xFF0000u);  // sprite at world (500, 420)
+  EXPECT_EQ(p.at(510, 428), kBackground);
+  auto bright = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) n += p.at(x, y) == 0xFFFFFFu;
+    return n;
+  };
+  EXPECT_GT(bright(200, 350, 270, 370), 20);  // "camera" at world (300, 400)
+  EXPECT_EQ(bright(300, 400, 370, 420), 0);
   // Plain fill fills exactly its pixels.
   EXPECT_EQ(p.at(20, 20), 0xFF0000u);
   EXPECT_EQ(p.at(59, 49), 0xFF0000u);

@@ -97,11 +97,13 @@ void drawScene() {
   Text_Draw(font, 20, 190, "Scale 2, yellow", 2, 0, 255, 0xFFFF00);
   Text_Draw(font, 20, 230, "Alpha 100", 1, 0, 100, 0xFFFFFF);
   Text_Draw(font, 20, 250, U_IntToStr(OE_GetFPS()), 1, 0, 255, 0x80FF80);
-  // The camera: the magenta square lies at world (300, 350), so it shows at (200, 300); the
-  // green one is drawn with the camera off and stays at (300, 350).
+  // The camera: the magenta square lies at world (300, 350), so it shows at (200, 300), the
+  // text and the sprite likewise 100 left and 50 up; the green square is drawn with the camera
+  // off and stays at (300, 350).
   camera->On = 1;
   Pr2D_Rect(300, 350, 40, 40, 0xFF00FF, 255, 1);
   Text_Draw(font, 300, 400, "camera", 1, 0, 255, 0xFFFFFF);
+  SSprite_Draw(arrow, 500, 420, 32, 16, 255, 0, 1);
   camera->On = 0;
   Pr2D_Rect(300, 350, 20, 20, 0x00FF00, 255, 1);
   Pr2D_Circle(static_cast<float>(Mouse_X()), static_cast<float>(Mouse_Y()), 1, 0xFFFFFF, 255,

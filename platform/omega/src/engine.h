@@ -108,6 +108,7 @@ struct Engine {
 
 Engine& engine();
 void resetEngine();  // back to the state of a fresh process (tests)
+void freeAllResources();  // textures, fonts, sounds, music
 
 // Stores s in the ring and returns its characters.
 const char* keepString(std::string s);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/audio.h"
 #include "core/files.h"
 #include "core/message.h"
 #include "engine.h"
@@ -83,13 +84,18 @@ Engine& engine() {
   return *gEngine;
 }
 
+void freeAllResources() {
+  Snd_FreeAll();
+  Media_Stop();
+  Engine& e = engine();
+  if (e.music) core::Audio::freeMusic(e.music);
+  e.music = nullptr;
+  Text_FreeFontAll();
+  Tex_FreeAll();
+}
+
 void resetEngine() {
-  if (gEngine) {
-    stopAllSound();
-    releaseTextures();
-    for (auto& t : gEngine->textures)
-      if (t && t->surface) SDL_FreeSurface(t->surface);
-  }
+  if (gEngine) freeAllResources();
   gEngine.reset();
 }
 
@@ -150,8 +156,9 @@ void OE_Init(int32_t, int32_t) {
   }
   runProcedure(OMEGA_PROC_END);
 
-  stopAllSound();
-  releaseTextures();
+  // What the game did not free, the engine frees as it ends (Kimbrel relies on it). Timer and
+  // camera records stay valid: the game may still hold their addresses.
+  freeAllResources();
   e.host->close();
   e.host.reset();
   e.running = false;

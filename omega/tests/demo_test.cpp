@@ -110,6 +110,15 @@ TEST_F(DemoTest, TimersFireOncePerIntervalStopWhenClearedAndRereadTheirInterval)
   EXPECT_EQ(count(r.out, "shut down"), 1);
 }
 
+TEST_F(DemoTest, QuitEndsTheLoopAndRunsTheEndProcedureOnce) {
+  DemoRun r = run("timers", "wait 100\nkey down Escape\nwait 5000\n");  // Esc calls OE_Quit
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("frame 100.000 "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("frame 116.667 "), std::string::npos) << r.out;
+  EXPECT_EQ(count(r.out, "shut down"), 1);
+  EXPECT_EQ(r.out.substr(r.out.size() - 10), "shut down\n");
+}
+
 TEST_F(DemoTest, PressesAreReportedOnceClicksAndTextToo) {
   DemoRun r = run("keys",
               "wait 100\n"

@@ -269,6 +269,13 @@ FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> byt
   fs::path target = fs::weakly_canonical(fs::path(path), ec);
   if (ec) target = fs::path(path);
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  // What could not be opened for writing in place cannot be replaced either: a folder, or a
+  // map the user made read-only.
+  struct stat cur{};
+  if (::stat(target.c_str(), &cur) == 0) {
+    if (S_ISDIR(cur.st_mode)) return {false, false, std::strerror(EISDIR)};
+    if (::access(target.c_str(), W_OK) != 0) return {false, false, std::strerror(errno)};
+  }
   // A hidden name the open dialog's "*.ASD" filter never shows, so a leftover is never opened.
   std::string tmpl = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
@@ -278,7 +285,7 @@ FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> byt
   mode_t mode;
   struct stat st{};
   if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
+    mode = st.st_mode & 07777;  // the old file's
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);

@@ -345,7 +345,7 @@ void TFormEdit::TexBoxEnter() {
   const QString text = TexBox->currentText();
   TexBox->clear();
   QDir dir(AppDir + "../Textures/");
-  TexBox->addItems(dir.entryList(QStringList{"*"}, QDir::Files | QDir::Hidden, QDir::Name));
+  TexBox->addItems(dir.entryList(QStringList{"*"}, QDir::Files, QDir::Name));
   TexBox->setEditText(text);
 }
 

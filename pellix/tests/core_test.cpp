@@ -254,6 +254,10 @@ TEST(SafeSave, MissingFolderIsNotCreated) {
   const FileResult res = WriteFileAtomic(dir / "no/such/map.ASD", std::vector<uint8_t>(4, 0));
   EXPECT_FALSE(res.Ok);
   EXPECT_FALSE(res.Created);
+  // A folder in the way is not replaced.
+  fs::create_directory(dir / "folder.ASD");
+  EXPECT_FALSE(WriteFileAtomic(dir / "folder.ASD", std::vector<uint8_t>(4, 0)).Created);
+  EXPECT_TRUE(fs::is_directory(dir / "folder.ASD"));
   std::vector<uint8_t> bytes;
   EXPECT_FALSE(ReadWholeFile(dir / "missing.ASD", bytes).Ok);
   EXPECT_FALSE(ReadWholeFile(dir / "", bytes).Ok);  // a folder is not a map

@@ -52,6 +52,12 @@ class FormTest : public QObject {
                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(Area(), &e);
   }
+  // A key pressed in the editor window, which a closed dialog may have left inactive.
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QTest::keyClick(form_.get(), key, mods);
+  }
   void RightClick(int x, int y) {
     Press(Qt::RightButton, x, y);
     Release(Qt::RightButton, x, y);
@@ -231,7 +237,7 @@ class FormTest : public QObject {
     QCOMPARE(form_->FinishPoint, (TVec{400, 200}));
     Popup(50, 50, form_->NAddBot);
     Click(300, 300);  // a mesh being drawn goes too
-    QTest::keyClick(form_.get(), Qt::Key_Delete, Qt::ShiftModifier);
+    Key(Qt::Key_Delete, Qt::ShiftModifier);
     QCOMPARE(form_->Meshes.size(), size_t(1));
     QCOMPARE(form_->Meshes[0]->Texture, std::string("Sky.jpg"));
     QCOMPARE(form_->StartPoint, (TVec{-100, -100}));
@@ -397,9 +403,20 @@ class FormTest : public QObject {
     QCOMPARE(form_->TexBox->count(), 3);
   }
 
-  void escapeEndsTheProgram() {
+  void shortcutsReachTheCommands() {
+    DrawMesh({{100, 100}, {200, 100}, {150, 180}});
+    Answer(form_->SaveDialog, AppDir() + "/Maps/keys.ASD");
+    Key(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(AppDir() + "/Maps/keys.ASD"));
+    form_->NClear->trigger();
+    Answer(form_->OpenDialog, AppDir() + "/Maps/keys.ASD");
+    Key(Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(form_->Meshes.size(), size_t(2));
+    Answer(form_->OpenDialog, QString());  // cancelled: nothing changes
+    Key(Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(form_->Meshes.size(), size_t(2));
     QVERIFY(form_->isVisible());
-    QTest::keyClick(form_.get(), Qt::Key_Escape);
+    Key(Qt::Key_Escape);
     QVERIFY(!form_->isVisible());
   }
 };

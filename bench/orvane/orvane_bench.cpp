@@ -5,54 +5,26 @@
 // processor time (the fairer figure on a busy machine); the target is under 0.25.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <chrono>
 #include <ctime>
 #include <string>
 
-#include "Unit1.h"
+#include "software_scene.h"
 
 namespace {
 
-using namespace asphyre;
 using namespace orvane;
 
 struct Scene {
-  TASDb archive;
-  TAsphyreImages images;
-  TAsphyreFonts fonts;
-  TAsphyreCanvas canvas;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  uint64_t generation = 0;
+  SoftwareScene scene;
   TGame game;
-
   bool open() {
-    archive.FileName = std::string(ORVANE_DATA_DIR) + "/data.asdb";
-    if (!archive.Open() || !images.LoadFromASDb(archive) || !fonts.LoadFromASDb(archive)) return false;
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
-    renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) return false;
-    generation = registerRenderer();
-    canvas.SetTarget(RenderTarget{renderer, generation});
-    fonts.Canvas = &canvas;
     game.reset(1);
-    return true;
-  }
-  ~Scene() {
-    images.Clear();
-    fonts.Clear();
-    retireRenderer(generation);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
+    return scene.open(ORVANE_DATA_DIR, nullptr);
   }
   void frame() {
-    SDL_SetRenderDrawColor(renderer, 0x50, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    DrawGame(game, canvas, images, fonts, 60);
+    scene.draw(game);
     Tick(game);
-    SDL_RenderPresent(renderer);
   }
 };
 

@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Unit1.h"
+#include "software_scene.h"
 
 namespace orvane {
 namespace {
-
-using namespace asphyre;
 
 struct Rgb {
   int r, g, b;
@@ -22,37 +20,17 @@ struct Rgb {
 class Frame : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string path = std::string(ORVANE_DATA_DIR) + "/data.asdb";
-    archive.FileName = path;
-    ASSERT_TRUE(archive.Open()) << archive.LastError();
-    ASSERT_TRUE(images.LoadFromASDb(archive));
-    ASSERT_TRUE(fonts.LoadFromASDb(archive));
-    fonts.Font(0)->Interleave = 1.0;
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
-    renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr);
-    generation = registerRenderer();
-    canvas.SetTarget(RenderTarget{renderer, generation});
-    fonts.Canvas = &canvas;
-    fonts.Font(0)->Trace = &texts;
+    std::string err;
+    ASSERT_TRUE(scene.open(ORVANE_DATA_DIR, &err)) << err;
+    scene.fonts.Font(0)->Trace = &texts;
     game.reset(7);
   }
-  void TearDown() override {
-    images.Clear();
-    fonts.Clear();
-    retireRenderer(generation);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-  }
   void draw() {
-    SDL_SetRenderDrawColor(renderer, 0x50, 0, 0, 255);
-    SDL_RenderClear(renderer);
     texts.clear();
-    DrawGame(game, canvas, images, fonts, 60);
-    SDL_RenderPresent(renderer);
+    scene.draw(game);
   }
   Rgb at(int x, int y) const {
-    uint32_t p = static_cast<uint32_t*>(surface->pixels)[y * (surface->pitch / 4) + x];
+    uint32_t p = scene.pixel(x, y);
     return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
   }
   bool shown(const std::string& text) const {
@@ -69,13 +47,7 @@ class Frame : public ::testing::Test {
       }
   }
 
-  TASDb archive;
-  TAsphyreImages images;
-  TAsphyreFonts fonts;
-  TAsphyreCanvas canvas;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  uint64_t generation = 0;
+  SoftwareScene scene;
   std::vector<std::string> texts;
   TGame game;
 };

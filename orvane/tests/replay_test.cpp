@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -114,9 +115,17 @@ TEST(Replay, ProgramShowsTheStartAndEscapeEndsIt) {
     if (pixel(s, x, 250) == 0x500000) ++background;
   EXPECT_GT(background, 70);
   EXPECT_NE(pixel(s, 512, 400), 0x500000u);
-  uint32_t radar = pixel(s, 830, 660);
-  EXPECT_NEAR(int(radar >> 16), 196, 3);
-  EXPECT_NEAR(int((radar >> 8) & 255), 20, 3);
+  // The radar: a disc of radius 90 around (895, 660), its centre marked by the ship.
+  for (auto [x, y] : {std::pair{830, 660}, {895, 600}, {955, 640}, {895, 740}}) {
+    uint32_t radar = pixel(s, x, y);
+    EXPECT_NEAR(int(radar >> 16), 196, 3) << x << "," << y;
+    EXPECT_NEAR(int((radar >> 8) & 255), 20, 3) << x << "," << y;
+  }
+  EXPECT_EQ(pixel(s, 895, 560), 0x500000u);  // just outside it
+  int shipBlue = 0;
+  for (int y = 657; y <= 665; ++y)
+    for (int x = 891; x <= 899; ++x) shipBlue = std::max(shipBlue, int(pixel(s, x, y) & 255));
+  EXPECT_GT(shipBlue, 200);
   SDL_FreeSurface(s);
 
   // The first frame is drawn before the first tick: the view is still at (-110, -110), so

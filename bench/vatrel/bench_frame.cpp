@@ -2,14 +2,15 @@
 // renderer, headless. The engine owns the frame loop, so the game runs on a short script and
 // every frame is timed inside the loop; Google Benchmark then reports those times (manual
 // time), as a share of the 1/60 s frame. Two figures: DrawFrame alone (the game's drawing
-// calls), and the whole frame (ticks, drawing and presenting the canvas).
+// calls), and the whole frame (ticks, drawing and presenting the canvas). Times are the
+// thread's CPU time, so other work on a shared machine does not count.
 //
 // The engine finds the game's data beside the running program, so this program runs from a
 // copy of itself in the game's folder (made by the build).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,20 +23,25 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 std::vector<double> drawSeconds, frameSeconds;
-Clock::time_point lastFrame;
+double lastFrame = 0;
 bool haveLast = false;
 int frames = 0;
 
+double CpuSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 void TimedDrawFrame() {
-  const auto t0 = Clock::now();
+  const double t0 = CpuSeconds();
   DrawFrame();
-  const auto t1 = Clock::now();
+  const double t1 = CpuSeconds();
   // The first second is the way to the land being measured.
   if (++frames > 60) {
-    drawSeconds.push_back(std::chrono::duration<double>(t1 - t0).count());
-    if (haveLast) frameSeconds.push_back(std::chrono::duration<double>(t0 - lastFrame).count());
+    drawSeconds.push_back(t1 - t0);
+    if (haveLast) frameSeconds.push_back(t0 - lastFrame);
   }
   lastFrame = t0;
   haveLast = true;

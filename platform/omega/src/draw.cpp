@@ -74,52 +74,41 @@ float signedArea(const std::vector<Vec>& p) {
   return a / 2;
 }
 
-// The closed contour moved outwards by d (inwards for d < 0) along the mitred vertex normals.
-// An inward move never passes the contour's centre, so small shapes collapse instead of turning
-// inside out.
-std::vector<Vec> offsetContour(const std::vector<Vec>& p, float d) {
-  size_t n = p.size();
-  std::vector<Vec> out(n);
-  float orient = signedArea(p) >= 0 ? 1.0f : -1.0f;  // y down: positive area is clockwise
-  Vec centre{0, 0};
-  for (const Vec& v : p) centre = {centre.x + v.x / n, centre.y + v.y / n};
+// A band along every edge of a closed contour, from offset d0 to d1 along the edge's outward
+// normal, coloured c0 at d0 and c1 at d1. Where the contour bends gently (a curve's vertices),
+// the gap between two edges' bands is filled; sharp corners are left unjoined, which keeps
+// neighbouring shapes that share an edge (terrain tiles) from overlapping outside it.
+void edgeBands(Mesh& m, const std::vector<Vec>& p, float d0, SDL_Color c0, float d1, SDL_Color c1) {
+  const size_t n = p.size();
+  const float orient = signedArea(p) >= 0 ? 1.0f : -1.0f;  // y down: positive area is clockwise
+  std::vector<Vec> normal(n);
+  std::vector<bool> ok(n);
   for (size_t i = 0; i < n; ++i) {
-    const Vec& prev = p[(i + n - 1) % n];
-    const Vec& cur = p[i];
-    const Vec& next = p[(i + 1) % n];
-    auto normal = [&](Vec a, Vec b) {
-      float dx = b.x - a.x, dy = b.y - a.y;
-      float len = std::sqrt(dx * dx + dy * dy);
-      if (len < 1e-6f) return Vec{0, 0};
-      return Vec{-dy / len * orient * -1.0f, dx / len * orient * -1.0f};
-    };
-    Vec n1 = normal(prev, cur), n2 = normal(cur, next);
-    Vec m{n1.x + n2.x, n1.y + n2.y};
-    float ml = std::sqrt(m.x * m.x + m.y * m.y);
-    Vec o{0, 0};
-    if (ml > 1e-6f) {
-      m = {m.x / ml, m.y / ml};
-      float cosHalf = m.x * n2.x + m.y * n2.y;
-      float scale = 1.0f / std::max(cosHalf, 0.25f);  // mitre limit 4
-      o = {m.x * d * scale, m.y * d * scale};
-    }
-    Vec q{cur.x + o.x, cur.y + o.y};
-    if (d < 0) {
-      float before = (cur.x - centre.x) * (cur.x - centre.x) + (cur.y - centre.y) * (cur.y - centre.y);
-      float along = (q.x - centre.x) * (cur.x - centre.x) + (q.y - centre.y) * (cur.y - centre.y);
-      if (along <= 0 || before < 1e-12f) q = centre;
-    }
-    out[i] = q;
+    Vec a = p[i], b = p[(i + 1) % n];
+    float dx = b.x - a.x, dy = b.y - a.y;
+    float len = std::sqrt(dx * dx + dy * dy);
+    ok[i] = len >= 1e-6f;
+    normal[i] = ok[i] ? Vec{dy / len * orient, -dx / len * orient} : Vec{0, 0};
   }
-  return out;
-}
-
-// A band between two closed contours of the same size, colours per contour.
-void band(Mesh& m, const std::vector<Vec>& a, SDL_Color ca, const std::vector<Vec>& b,
-          SDL_Color cb) {
-  for (size_t i = 0, n = a.size(); i < n; ++i) {
-    size_t j = (i + 1) % n;
-    m.quad(a[i], ca, a[j], ca, b[j], cb, b[i], cb);
+  auto at = [](Vec v, Vec nv, float d) { return Vec{v.x + nv.x * d, v.y + nv.y * d}; };
+  for (size_t i = 0; i < n; ++i) {
+    if (!ok[i]) continue;
+    Vec a = p[i], b = p[(i + 1) % n], nv = normal[i];
+    m.quad(at(a, nv, d0), c0, at(b, nv, d0), c0, at(b, nv, d1), c1, at(a, nv, d1), c1);
+  }
+  const float gentle = 0.7071f;  // joins bends under 45 degrees
+  for (size_t i = 0; i < n; ++i) {
+    size_t prev = (i + n - 1) % n;
+    if (!ok[i] || !ok[prev]) continue;
+    Vec n1 = normal[prev], n2 = normal[i];
+    float dot = n1.x * n2.x + n1.y * n2.y;
+    float turn = (n1.x * n2.y - n1.y * n2.x) * orient;  // > 0: the outside of a convex vertex
+    bool gapOutside = turn > 0, gapInside = turn < 0;
+    bool outside = d0 >= 0 && d1 >= 0, inside = d0 <= 0 && d1 <= 0;
+    if (dot < gentle || dot > 0.99999f || !((outside && gapOutside) || (inside && gapInside)))
+      continue;
+    Vec v = p[i];
+    m.quad(at(v, n1, d0), c0, at(v, n2, d0), c0, at(v, n2, d1), c1, at(v, n1, d1), c1);
   }
 }
 
@@ -142,7 +131,7 @@ void drawContour(const std::vector<Vec>& p, SDL_Color c, int32_t flags) {
       // show no seam, and whole-pixel shapes keep whole-pixel vertices, which the software
       // renderer needs (it drops the fractions of vertex positions).
       fan(m, p, c);
-      band(m, p, c, offsetContour(p, 1.0f), clear(c));
+      edgeBands(m, p, 0, c, 1, clear(c));
     } else {
       fan(m, p, c);
     }
@@ -151,14 +140,13 @@ void drawContour(const std::vector<Vec>& p, SDL_Color c, int32_t flags) {
   }
   float h = std::max(e.lineWidth, 0.0f) / 2;
   if (smooth) {
-    auto in2 = offsetContour(p, -h - 0.5f), in1 = offsetContour(p, -h + 0.5f);
-    auto out1 = offsetContour(p, h - 0.5f), out2 = offsetContour(p, h + 0.5f);
-    band(m, in2, clear(c), in1, c);
-    if (h > 0.5f) band(m, in1, c, out1, c);
-    band(m, out1, c, out2, clear(c));
+    float o1 = std::max(h - 0.5f, 0.0f), o2 = h + 0.5f;
+    edgeBands(m, p, -o2, clear(c), -o1, c);
+    if (o1 > 0) edgeBands(m, p, -o1, c, o1, c);
+    edgeBands(m, p, o1, c, o2, clear(c));
     m.draw();
   } else if (e.lineWidth > 1) {
-    band(m, offsetContour(p, -h), c, offsetContour(p, h), c);
+    edgeBands(m, p, -h, c, h, c);
     m.draw();
   } else {
     std::vector<SDL_FPoint> pts;

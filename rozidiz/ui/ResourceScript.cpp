@@ -138,12 +138,18 @@ Tok ScriptTokenizer::next() {
     if (pos_ < src_.size()) ++pos_;  // the closing quote, or a line break left uncounted
     return tok_ = Tok::Text;
   }
-  for (const Keyword& k : scriptKeywords()) {
-    const size_t n = std::wcslen(k.text);
-    if (src_.compare(pos_, n, k.text) == 0) {
-      text_ = k.text;
-      pos_ += n;
-      return tok_ = k.tok;
+  // Keywords in table order; the first that the text at the cursor begins with wins.
+  static const std::vector<std::wstring_view> kTexts = [] {
+    std::vector<std::wstring_view> v;
+    for (const Keyword& k : scriptKeywords()) v.emplace_back(k.text);
+    return v;
+  }();
+  const std::wstring_view rest = std::wstring_view(src_).substr(pos_);
+  for (size_t i = 0; i < kTexts.size(); ++i) {
+    if (kTexts[i][0] == c && rest.starts_with(kTexts[i])) {
+      text_ = kTexts[i];
+      pos_ += kTexts[i].size();
+      return tok_ = scriptKeywords()[i].tok;
     }
   }
   while (pos_ < src_.size()) {

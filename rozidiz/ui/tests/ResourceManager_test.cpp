@@ -141,6 +141,34 @@ TEST_F(ManagerFixture, MissingFilesOfDeclaredTexturesAndTablesAreLoggedOnce) {
                                                      L"String table data/none.res not found."}));
 }
 
+TEST_F(ManagerFixture, AnimationsAndMeshesTakeTheirRecordsSettings) {
+  engine.pictures = {L"t.png"};
+  auto m = load(
+      L"Texture t { filename = \"t.png\" }\n"
+      L"Animation anim { texture = t rect = 0, 0, 16, 16 frames = 6 fps = 10 mode = PINGPONG }\n"
+      L"Distortion wave { texture = t rect = 0, 0, 64, 64 mesh = 5, 3 color = 80FFFFFF }\n"
+      L"Distortion huge { texture = t mesh = 100000, -4 }\n");
+  hgeAnimation* a = m->GetAnimation(L"anim");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(m->GetAnimation(L"anim"), a);
+  EXPECT_EQ(a->GetFrames(), 6);
+  EXPECT_FLOAT_EQ(a->GetSpeed(), 10);
+  EXPECT_EQ(a->GetMode(), 6);  // loop kept from the default, ping-pong added
+  hgeDistortionMesh* d = m->GetDistortionMesh(L"wave");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->GetCols(), 5);
+  EXPECT_EQ(d->GetRows(), 3);
+  EXPECT_EQ(d->GetColor(2, 1), 0x80FFFFFFu);
+  EXPECT_TRUE(engine.lines.empty());
+  // a damaged size is kept within bounds and said
+  hgeDistortionMesh* h = m->GetDistortionMesh(L"huge");
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->GetCols(), 256);
+  EXPECT_EQ(h->GetRows(), 2);
+  ASSERT_EQ(engine.lines.size(), 1u);
+  EXPECT_EQ(engine.loadsOf(L"t.png"), 1);
+}
+
 TEST_F(ManagerFixture, MissingTopLevelScriptLeavesAnEmptyUsableManager) {
   ResourceManager m(nullptr, &engine);
   m.ChangeScript(L"data/none.res", true);

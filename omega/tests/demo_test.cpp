@@ -200,6 +200,12 @@ TEST_F(DemoTest, SceneShowsPrimitivesSpritesTextAndTheCamera) {
   EXPECT_EQ(p.at(256, 120), 0x0000FFu);  // frame 2
   EXPECT_EQ(p.at(298, 125), 0xFF0000u);  // cut-out of the red half
   EXPECT_EQ(p.at(481, 101), 0xFFFFFFu);  // a colour above 0xFFFFFF: no key, white drawn
+  // The GIF with a Windows-1251 name: its transparent colour and the white key are not drawn.
+  EXPECT_EQ(p.at(563, 103), kBackground);
+  EXPECT_EQ(p.at(571, 103), kBackground);
+  EXPECT_EQ(p.at(579, 103), 0xFF0000u);
+  EXPECT_EQ(p.at(579, 111), 0x00FF00u);
+  EXPECT_EQ(p.at(563, 127), 0x00FF00u);
   // Smoothed edges have in-between shades, plain ones do not.
   auto shades = [&](int x0, int y0, int x1, int y1) {
     int between = 0;

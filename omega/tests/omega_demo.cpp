@@ -17,7 +17,7 @@
 namespace {
 
 std::string mode = "scene";
-int32_t font = 0, arrow = 0, frames = 0, unkeyed = 0, beep = 0;
+int32_t font = 0, arrow = 0, frames = 0, unkeyed = 0, gif = 0, beep = 0;
 OE_Camera2D* camera = nullptr;
 OE_Timer *timerA = nullptr, *timerB = nullptr, *timerC = nullptr;
 int a = 0, b = 0, c = 0;
@@ -33,6 +33,8 @@ void startUp() {
     frames = Tex_LoadFromFile("data\\arrow.bmp", 0xFFFFFF, 0);
     Tex_SetFramesSize(frames, 16, 16);
     unkeyed = Tex_LoadFromFile("data\\arrow.bmp", 0x4829312, 266);
+    // A Windows-1251 name ("Стрелка.gif"): a GIF with a transparent colour, white keyed too.
+    gif = Tex_LoadFromFile("data\\\xD1\xF2\xF0\xE5\xEB\xEA\xE0.gif", 0xFFFFFF, 0);
     Snd_Init();
     beep = Snd_LoadFromFile("data\\beep.wav", 2);
     Media_Play("data\\no-such-music.mp3", true);
@@ -89,6 +91,7 @@ void drawScene() {
   SSprite_Draw(arrow, 320, 100, 64, 32, 128, 0, 1);
   SSprite_Draw(arrow, 400, 100, 64, 32, 255, 180, 1);
   SSprite_Draw(unkeyed, 480, 100, 64, 32, 255, 0, 1);
+  SSprite_Draw(gif, 560, 100, 32, 32, 255, 0, 1);
   // Text at scale, alpha and colour, with its measured width underlined.
   const char* hello = "Hello, OMEGA! \xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0";  // Привет, мир
   Text_Draw(font, 20, 160, hello, 1, 0, 255, 0xFFFFFF);

@@ -286,6 +286,32 @@ void beginFrameDrawing() {
   SDL_RenderClear(r);
 }
 
+// Transparent pixels take the colour of an opaque neighbour (alpha stays 0), so that a picture
+// scaled with linear filtering does not show a dark (or key-coloured) fringe round its shapes.
+void bleedIntoTransparent(SDL_Surface* s) {
+  if (!s || s->w <= 0 || s->h <= 0) return;
+  SDL_LockSurface(s);
+  const int w = s->w, h = s->h, pitch = s->pitch / 4;
+  auto* px = static_cast<uint32_t*>(s->pixels);
+  std::vector<uint32_t> src(px, px + static_cast<size_t>(pitch) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t& p = px[y * pitch + x];
+      if (p >> 24) continue;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          uint32_t q = src[static_cast<size_t>(ny * pitch + nx)];
+          if (q >> 24) {
+            p = q & 0xFFFFFFu;
+            dy = dx = 2;  // done
+          }
+        }
+    }
+  SDL_UnlockSurface(s);
+}
+
 namespace {
 SDL_Surface* toArgb(SDL_Surface* s, std::string* error) {
   if (!s) {
@@ -340,6 +366,7 @@ int32_t makeTexture(SDL_Surface* s, const std::string& name, const std::string& 
     }
     SDL_UnlockSurface(s);
   }
+  if (flags & OMEGA_TEX_SMOOTH) bleedIntoTransparent(s);
   return addTexture(s, (flags & OMEGA_TEX_SMOOTH) != 0);
 }
 

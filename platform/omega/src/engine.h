@@ -129,6 +129,7 @@ Texture* texture(int32_t handle);
 int32_t addTexture(SDL_Surface* argb, bool smooth);  // takes the surface
 SDL_Surface* loadPicture(const std::string& windowsName, std::string* error);
 SDL_Surface* loadPictureFromMemory(const void* data, int32_t size, std::string* error);
+void bleedIntoTransparent(SDL_Surface* argb);  // for linear filtering
 
 // Sound: called when the loop ends.
 void stopAllSound();

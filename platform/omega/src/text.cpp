@@ -61,6 +61,7 @@ int32_t makeFont(SDL_Surface* picture, const std::string& pictureError, const ui
     return 0;
   }
   toGlyphCoverage(picture);
+  if (flags & OMEGA_TEX_SMOOTH) bleedIntoTransparent(picture);
   f->texture = addTexture(picture, (flags & OMEGA_TEX_SMOOTH) != 0);
   auto& fs = engine().fonts;
   fs.push_back(std::move(f));

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "LineUnit1.h"
@@ -74,28 +75,23 @@ class FormTest : public QObject {
     if (action->isEnabled()) action->trigger();
     form_->PopupMenu->hide();
   }
-  // Answers the file dialog when it opens (empty file: cancel); tries again until it closes,
-  // as the dialog may still be reading its folder.
-  void Answer(QFileDialog* dlg, const QString& file) {
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [dlg, file, timer] {
-      if (QApplication::activeModalWidget() != dlg) {
-        if (timer->property("answered").toBool()) {
-          timer->stop();
-          timer->deleteLater();
-        }
-        return;
-      }
-      timer->setProperty("answered", true);
+  // Runs `act`, which opens the file dialog, and answers it (an empty file cancels); tries
+  // again until it closes, as the dialog may still be reading its folder.
+  void WithDialog(QFileDialog* dlg, const QString& file, const std::function<void()>& act) {
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [dlg, file] {
+      if (QApplication::activeModalWidget() != dlg) return;
       if (file.isEmpty()) {
         dlg->reject();
-      } else {
-        // As typed by the user: the whole path into the file name box.
-        if (auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit")) edit->setText(file);
-        QMetaObject::invokeMethod(dlg, "accept");
+        return;
       }
+      // As typed by the user: the whole path into the file name box.
+      if (auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit")) edit->setText(file);
+      QMetaObject::invokeMethod(dlg, "accept");
     });
-    timer->start(20);
+    timer.start(20);
+    act();
+    QVERIFY(!dlg->isVisible());
   }
   std::vector<TVec> Points(int mesh) const { return form_->Meshes[static_cast<size_t>(mesh)]->Points; }
   static std::vector<TVec> Pts(const QList<QPoint>& pts) {
@@ -155,8 +151,7 @@ class FormTest : public QObject {
     QCOMPARE(m.Texture, std::string("Grass.png"));
 
     // Saved through the dialog; the default extension is added.
-    Answer(form_->SaveDialog, AppDir() + "/Maps/tri");
-    form_->NFileSave->trigger();
+    WithDialog(form_->SaveDialog, AppDir() + "/Maps/tri", [this] { form_->NFileSave->trigger(); });
     const QString file = AppDir() + "/Maps/tri.ASD";
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -189,8 +184,7 @@ class FormTest : public QObject {
     form_->EditName->setText("Other");
     form_->EditScale->setText("9");
     form_->NClear->trigger();
-    Answer(form_->OpenDialog, file);
-    form_->NFileOpen->trigger();
+    WithDialog(form_->OpenDialog, file, [this] { form_->NFileOpen->trigger(); });
     QCOMPARE(form_->Meshes.size(), size_t(2));
     QCOMPARE(Points(0), (std::vector<TVec>{{0, 0}, {0, h - 1}, {w - 1, h - 1}, {w - 1, 0}}));
     QCOMPARE(Points(1), Pts(tri));
@@ -405,15 +399,15 @@ class FormTest : public QObject {
 
   void shortcutsReachTheCommands() {
     DrawMesh({{100, 100}, {200, 100}, {150, 180}});
-    Answer(form_->SaveDialog, AppDir() + "/Maps/keys.ASD");
-    Key(Qt::Key_S, Qt::ControlModifier);
+    WithDialog(form_->SaveDialog, AppDir() + "/Maps/keys.ASD",
+               [this] { Key(Qt::Key_S, Qt::ControlModifier); });
     QVERIFY(QFile::exists(AppDir() + "/Maps/keys.ASD"));
     form_->NClear->trigger();
-    Answer(form_->OpenDialog, AppDir() + "/Maps/keys.ASD");
-    Key(Qt::Key_L, Qt::ControlModifier);
+    WithDialog(form_->OpenDialog, AppDir() + "/Maps/keys.ASD",
+               [this] { Key(Qt::Key_L, Qt::ControlModifier); });
     QCOMPARE(form_->Meshes.size(), size_t(2));
-    Answer(form_->OpenDialog, QString());  // cancelled: nothing changes
-    Key(Qt::Key_L, Qt::ControlModifier);
+    // Cancelled: nothing changes.
+    WithDialog(form_->OpenDialog, QString(), [this] { Key(Qt::Key_L, Qt::ControlModifier); });
     QCOMPARE(form_->Meshes.size(), size_t(2));
     QVERIFY(form_->isVisible());
     Key(Qt::Key_Escape);

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/FontFile.h"
 #include "hge/wide.h"
+#include "ui/FontFile.h"
 
 namespace fs = std::filesystem;
 
@@ -52,8 +52,12 @@ void writeBytes(const std::string& rel, const std::string& bytes) {
 struct Rgb {
   double r, g, b;
 };
-Rgb hex(unsigned v) { return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0}; }
-void set(cairo_t* cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+Rgb hex(unsigned v) {
+  return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0};
+}
+void set(cairo_t* cr, Rgb c, double a = 1.0) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
+}
 
 // The game's palette: a dusk sky over dark hills, a red balloon, a wooden cart.
 const Rgb kNight = hex(0x0E1B3D), kDusk = hex(0x2F4C8A), kGlow = hex(0xE9875B);
@@ -364,9 +368,9 @@ std::vector<uint32_t> fontCharacters() {
   for (uint32_t u = 32; u < 127; ++u) c.push_back(u);
   for (uint32_t u = 0xA0; u <= 0xFF; ++u) c.push_back(u);
   for (uint32_t u = 0x400; u <= 0x45F; ++u) c.push_back(u);
-  for (uint32_t u : {0x490u, 0x491u, 0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Au, 0x201Cu,
-                     0x201Du, 0x201Eu, 0x2022u, 0x2026u, 0x20ACu, 0x2116u, 0x2122u, 0x2190u,
-                     0x2191u, 0x2192u, 0x2193u})
+  for (uint32_t u :
+       {0x490u, 0x491u, 0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Au, 0x201Cu, 0x201Du, 0x201Eu,
+        0x2022u, 0x2026u, 0x20ACu, 0x2116u, 0x2122u, 0x2190u, 0x2191u, 0x2192u, 0x2193u})
     c.push_back(u);
   return c;
 }
@@ -423,7 +427,8 @@ void makeFont(cairo_font_face_t* face, double px) {
     cairo_rectangle(cr, x + 1, y + 1, bw - 2, bh - 2);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    font.glyphs.push_back({0, x, y, bw, bh, 1, 2, bw + 2, static_cast<int32_t>(pages.size() - 1), 0});
+    font.glyphs.push_back(
+        {0, x, y, bw, bh, 1, 2, bw + 2, static_cast<int32_t>(pages.size() - 1), 0});
   }
   for (uint32_t u : fontCharacters()) {
     if (u == 13) {

@@ -2,11 +2,13 @@
 //  - ScriptRead10k: ChangeScript on a generated script of 10,000 records of every drawn kind
 //    (comments, bases, flag lists), through the ResourceManager on a recording engine; the
 //    bytes/s column is the reading speed.
-//  - PrintBoxFrame: one whole frame in the engine's software renderer (script mode) (begin, clear, a 1,000-
+//  - PrintBoxFrame: one whole frame in the engine's software renderer (script mode) (begin, clear,
+//  a 1,000-
 //    character text word-wrapped and centred in a box with the shipped font, end); the
 //    "frame_share" counter is wall time per frame / (1/60 s); /0 is the empty frame for
 //    comparison.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,7 +40,8 @@ std::wstring generatedScript(int records) {
              L" color = 80FF00FF zorder = 0.5 flip = false, true }\n";
         break;
       case 2:
-        s += L"Sprite d" + n + L" : s" + std::to_wstring(i - 1) + L" { rect = 64, 0, 64, 48 }"
+        s += L"Sprite d" + n + L" : s" + std::to_wstring(i - 1) +
+             L" { rect = 64, 0, 64, 48 }"
              L" ; a copy of the one before\n";
         break;
       case 3:
@@ -70,8 +73,8 @@ void ScriptRead10k(benchmark::State& state) {
 BENCHMARK(ScriptRead10k)->Unit(benchmark::kMillisecond);
 
 std::wstring longText() {
-  const std::wstring words[] = {L"balloon", L"cart", L"landing", L"pad", L"wind", L"Rozidiz",
-                                L"Профиль", L"высота", L"score", L"time", L"gently", L"down"};
+  const std::wstring words[] = {L"balloon", L"cart",   L"landing", L"pad",  L"wind",   L"Rozidiz",
+                                L"Профиль", L"высота", L"score",   L"time", L"gently", L"down"};
   std::wstring t;
   for (size_t i = 0; t.size() < 1000; ++i) {
     t += words[(i * 7) % std::size(words)];
@@ -84,7 +87,8 @@ void PrintBoxFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   // A script run draws with SDL's software renderer on the virtual clock, as headless games do.
-  const std::filesystem::path script = std::filesystem::temp_directory_path() / "rozidiz_ui_bench.txt";
+  const std::filesystem::path script = std::filesystem::temp_directory_path() /
+                                       ("rozidiz_ui_bench-" + std::to_string(getpid()) + ".txt");
   std::ofstream(script) << "wait 1000000000\n";
   setenv("PLATFORM_SCRIPT", script.string().c_str(), 1);
   HGE* hge = hgeCreate(HGE_VERSION);
@@ -109,9 +113,8 @@ void PrintBoxFrame(benchmark::State& state) {
         font.PrintInBox(20, 20, 760, 560, TEXT_CENTER | TEXT_MIDDLE, L"%s", text.c_str());
       hge->Gfx_EndScene();
     }
-    state.counters["frame_share"] =
-        benchmark::Counter(1.0 / 60, benchmark::Counter::kIsIterationInvariantRate |
-                                         benchmark::Counter::kInvert);
+    state.counters["frame_share"] = benchmark::Counter(
+        1.0 / 60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   }
   hge->System_Shutdown();
   hge->Release();

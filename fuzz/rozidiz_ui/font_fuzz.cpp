@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::wstring text = L"Rozidiz 50%... Score\n12 \x0416\x0436 words to wrap in a box";
   float sum = 0;
-  f.layout(400, 300, rozidiz::TEXT_CENTER, text, [&](int g, float x, float y) { sum += g + x + y; });
+  f.layout(400, 300, rozidiz::TEXT_CENTER, text,
+           [&](int g, float x, float y) { sum += g + x + y; });
   const auto p = f.wrapInBox(text, 10, 10, 120, 200, rozidiz::TEXT_MIDDLE | rozidiz::TEXT_RIGHT);
   return (sum + p.x + p.y + f.GetStringWidth(text)) == 12345.0f ? 0 : 0;
 }

@@ -16,7 +16,8 @@ namespace {
 std::optional<std::vector<uint8_t>> readDiskFile(const std::wstring& path) {
   std::ifstream in(std::filesystem::path(hge::toUtf8(path)), std::ios::binary);
   if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return bytes;
 }
@@ -60,10 +61,9 @@ void BitmapFont::build(const FontFileData& data, const std::wstring& folder, boo
     const FontGlyphRecord& g = data.glyphs[i];
     mapCode(g.code, static_cast<uint32_t>(i));
     const bool pageOk = g.page >= 0 && static_cast<size_t>(g.page) < pages_.size();
-    sprites_[i] = std::make_unique<hgeSprite>(pageOk ? pages_[static_cast<size_t>(g.page)] : 0,
-                                              static_cast<float>(g.x), static_cast<float>(g.y),
-                                              static_cast<float>(g.width),
-                                              static_cast<float>(g.height));
+    sprites_[i] = std::make_unique<hgeSprite>(
+        pageOk ? pages_[static_cast<size_t>(g.page)] : 0, static_cast<float>(g.x),
+        static_cast<float>(g.y), static_cast<float>(g.width), static_cast<float>(g.height));
     glyphs[i] = GlyphMetrics{true, static_cast<float>(g.xOffset), static_cast<float>(g.yOffset),
                              static_cast<float>(g.advance)};
   }

@@ -99,8 +99,8 @@ std::vector<uint8_t> writeFontFile(const FontFileData& data, bool header) {
   }
   put32(out, static_cast<int32_t>(data.glyphs.size()));
   for (const FontGlyphRecord& g : data.glyphs) {
-    for (int32_t v : {g.code, g.x, g.y, g.width, g.height, g.xOffset, g.yOffset, g.advance, g.page,
-                      g.reserved})
+    for (int32_t v :
+         {g.code, g.x, g.y, g.width, g.height, g.xOffset, g.yOffset, g.advance, g.page, g.reserved})
       put32(out, v);
   }
   return out;

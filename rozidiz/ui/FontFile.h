@@ -11,20 +11,20 @@
 namespace rozidiz {
 
 struct FontGlyphRecord {
-  int32_t code = 0;                         // UTF-16 unit; others are ignored by the map
-  int32_t x = 0, y = 0, width = 0, height = 0;  // rectangle on its page, pixels
+  int32_t code = 0;                               // UTF-16 unit; others are ignored by the map
+  int32_t x = 0, y = 0, width = 0, height = 0;    // rectangle on its page, pixels
   int32_t xOffset = 0, yOffset = 0, advance = 0;  // pixels
-  int32_t page = 0;                         // 0-based index into pages
-  int32_t reserved = 0;                     // read and ignored
+  int32_t page = 0;                               // 0-based index into pages
+  int32_t reserved = 0;                           // read and ignored
 };
 
 struct FontFileData {
   int32_t lineHeight = 0;          // pixels
   std::vector<std::string> pages;  // 8-bit file names, relative to the font file's folder
   std::vector<FontGlyphRecord> glyphs;
-  bool truncated = false;          // the data ended inside a record; complete ones are kept
-  size_t glyphsAnnounced = 0;      // glyph count the file gives (when it got that far)
-  size_t badPageGlyphs = 0;        // glyphs whose page is outside the page list
+  bool truncated = false;      // the data ended inside a record; complete ones are kept
+  size_t glyphsAnnounced = 0;  // glyph count the file gives (when it got that far)
+  size_t badPageGlyphs = 0;    // glyphs whose page is outside the page list
 };
 
 constexpr uint16_t kFontHeaderMagic = 110;

@@ -23,7 +23,9 @@ enum : int {
   TEXT_VERTMASK = 12,
 };
 
-inline float roundEven(float v) { return std::nearbyint(v); }
+inline float roundEven(float v) {
+  return std::nearbyint(v);
+}
 
 struct GlyphMetrics {
   bool drawable = false;  // has a sprite; one without neither draws nor advances

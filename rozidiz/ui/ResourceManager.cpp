@@ -38,7 +38,9 @@ std::optional<std::vector<uint8_t>> ResourceManager::loadScript(const std::wstri
   return bytes;
 }
 
-void ResourceManager::log(const std::wstring& line) { hge_->System_Log(L"%s", line.c_str()); }
+void ResourceManager::log(const std::wstring& line) {
+  hge_->System_Log(L"%s", line.c_str());
+}
 
 const ResourceRecord* ResourceManager::find(ResourceKind kind, std::wstring_view name) const {
   const KindList& l = lists_[static_cast<size_t>(kind)];
@@ -101,8 +103,8 @@ hgeSprite* ResourceManager::GetSprite(const wchar_t* name) {
   if (!e) return nullptr;
   if (!e->sprite) {
     const ResourceRecord& r = e->rec;
-    auto s = std::make_unique<hgeSprite>(GetTexture(r.source.c_str(), 0), r.rectX, r.rectY,
-                                         r.rectW, r.rectH);
+    auto s = std::make_unique<hgeSprite>(GetTexture(r.source.c_str(), 0), r.rectX, r.rectY, r.rectW,
+                                         r.rectH);
     s->SetColor(r.color);
     s->SetZ(r.z);
     s->SetBlendMode(r.blend);
@@ -233,13 +235,26 @@ void ResourceManager::reportMissing(Entry& e) {
 void ResourceManager::release(ResourceKind kind, Entry& e) {
   if (e.handle && hge_) {
     switch (kind) {
-      case ResourceKind::Resource: hge_->Resource_Free(reinterpret_cast<void*>(e.handle)); break;
-      case ResourceKind::Texture: hge_->Texture_Free(e.handle); break;
-      case ResourceKind::Sound: hge_->Effect_Free(e.handle); break;
-      case ResourceKind::Music: hge_->Music_Free(e.handle); break;
-      case ResourceKind::Stream: hge_->Stream_Free(e.handle); break;
-      case ResourceKind::Target: hge_->Target_Free(e.handle); break;
-      default: break;
+      case ResourceKind::Resource:
+        hge_->Resource_Free(reinterpret_cast<void*>(e.handle));
+        break;
+      case ResourceKind::Texture:
+        hge_->Texture_Free(e.handle);
+        break;
+      case ResourceKind::Sound:
+        hge_->Effect_Free(e.handle);
+        break;
+      case ResourceKind::Music:
+        hge_->Music_Free(e.handle);
+        break;
+      case ResourceKind::Stream:
+        hge_->Stream_Free(e.handle);
+        break;
+      case ResourceKind::Target:
+        hge_->Target_Free(e.handle);
+        break;
+      default:
+        break;
     }
   }
   e.handle = 0;

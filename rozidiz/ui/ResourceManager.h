@@ -61,9 +61,9 @@ class ResourceManager : private RecordStore, private ScriptHost {
  private:
   struct Entry {
     ResourceRecord rec;
-    uintptr_t handle = 0;  // engine handle (or resource bytes) of the loading kinds
-    uint32_t size = 0;     // Resource: byte count
-    bool reported = false; // its file was found missing and logged once
+    uintptr_t handle = 0;   // engine handle (or resource bytes) of the loading kinds
+    uint32_t size = 0;      // Resource: byte count
+    bool reported = false;  // its file was found missing and logged once
     std::unique_ptr<hgeSprite> sprite;
     std::unique_ptr<hgeAnimation> animation;
     std::unique_ptr<hgeDistortionMesh> mesh;

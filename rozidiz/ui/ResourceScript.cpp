@@ -12,8 +12,8 @@ namespace rozidiz {
 
 const wchar_t* resourceKindName(ResourceKind kind) {
   static const wchar_t* const kNames[kResourceKindCount] = {
-      L"Resource", L"Texture", L"Sound",     L"Music",      L"Stream",     L"Target",
-      L"Sprite",   L"Animation", L"Font",    L"Distortion", L"StringTable"};
+      L"Resource", L"Texture",   L"Sound", L"Music",      L"Stream",     L"Target",
+      L"Sprite",   L"Animation", L"Font",  L"Distortion", L"StringTable"};
   const int i = static_cast<int>(kind);
   return i >= 0 && i < kResourceKindCount ? kNames[i] : L"?";
 }
@@ -81,16 +81,26 @@ const std::vector<Keyword>& scriptKeywords() {
   return kTable;
 }
 
-bool isKindToken(Tok t) { return t >= Tok::Include && t <= Tok::StringTable; }
-bool isParameterToken(Tok t) { return t >= Tok::filename && t <= Tok::mesh; }
+bool isKindToken(Tok t) {
+  return t >= Tok::Include && t <= Tok::StringTable;
+}
+bool isParameterToken(Tok t) {
+  return t >= Tok::filename && t <= Tok::mesh;
+}
 
 static ResourceKind kindOf(Tok t) {
   return static_cast<ResourceKind>(static_cast<int>(t) - static_cast<int>(Tok::Resource));
 }
 
-static bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-static bool isHexLetter(wchar_t c) { return (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f'); }
-static bool isBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; }
+static bool isDigit(wchar_t c) {
+  return c >= L'0' && c <= L'9';
+}
+static bool isHexLetter(wchar_t c) {
+  return (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f');
+}
+static bool isBlank(wchar_t c) {
+  return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -218,7 +228,8 @@ float scriptFloat(std::wstring_view s) {
     std::string e = "e";
     if (j < s.size() && (s[j] == L'-' || s[j] == L'+')) e.push_back(static_cast<char>(s[j++]));
     if (j < s.size() && isDigit(s[j])) {
-      for (; j < s.size() && isDigit(s[j]) && e.size() < 12; ++j) e.push_back(static_cast<char>(s[j]));
+      for (; j < s.size() && isDigit(s[j]) && e.size() < 12; ++j)
+        e.push_back(static_cast<char>(s[j]));
       a += e;
     }
   }
@@ -234,7 +245,9 @@ float scriptFloat(std::wstring_view s) {
   return static_cast<float>(v);
 }
 
-bool scriptBool(std::wstring_view s) { return !s.empty() && (s[0] == L't' || s[0] == L'T'); }
+bool scriptBool(std::wstring_view s) {
+  return !s.empty() && (s[0] == L't' || s[0] == L'T');
+}
 
 uint32_t scriptColor(std::wstring_view s) {
   uint32_t v = 0;
@@ -363,9 +376,15 @@ const std::wstring& ScriptReader::value(ScriptTokenizer& t) {
   t.next();
   return t.text();
 }
-int32_t ScriptReader::intValue(ScriptTokenizer& t) { return scriptInt(value(t)); }
-float ScriptReader::floatValue(ScriptTokenizer& t) { return scriptFloat(value(t)); }
-bool ScriptReader::boolValue(ScriptTokenizer& t) { return scriptBool(value(t)); }
+int32_t ScriptReader::intValue(ScriptTokenizer& t) {
+  return scriptInt(value(t));
+}
+float ScriptReader::floatValue(ScriptTokenizer& t) {
+  return scriptFloat(value(t));
+}
+bool ScriptReader::boolValue(ScriptTokenizer& t) {
+  return scriptBool(value(t));
+}
 
 void ScriptReader::flagList(ScriptTokenizer& t, int32_t& flags, bool blend) {
   for (;;) {
@@ -377,23 +396,49 @@ void ScriptReader::flagList(ScriptTokenizer& t, int32_t& flags, bool blend) {
     const Tok v = t.next();
     if (blend) {
       switch (v) {
-        case Tok::COLORMUL: flags &= ~1; continue;
-        case Tok::COLORADD: flags |= 1; continue;
-        case Tok::ALPHABLEND: flags |= 2; continue;
-        case Tok::ALPHAADD: flags &= ~2; continue;
-        case Tok::ZWRITE: flags |= 4; continue;
-        case Tok::NOZWRITE: flags &= ~4; continue;
-        default: break;
+        case Tok::COLORMUL:
+          flags &= ~1;
+          continue;
+        case Tok::COLORADD:
+          flags |= 1;
+          continue;
+        case Tok::ALPHABLEND:
+          flags |= 2;
+          continue;
+        case Tok::ALPHAADD:
+          flags &= ~2;
+          continue;
+        case Tok::ZWRITE:
+          flags |= 4;
+          continue;
+        case Tok::NOZWRITE:
+          flags &= ~4;
+          continue;
+        default:
+          break;
       }
     } else {
       switch (v) {
-        case Tok::FORWARD: flags &= ~1; continue;
-        case Tok::REVERSE: flags |= 1; continue;
-        case Tok::PINGPONG: flags |= 2; continue;
-        case Tok::NOPINGPONG: flags &= ~2; continue;
-        case Tok::LOOP: flags |= 4; continue;
-        case Tok::NOLOOP: flags &= ~4; continue;
-        default: break;
+        case Tok::FORWARD:
+          flags &= ~1;
+          continue;
+        case Tok::REVERSE:
+          flags |= 1;
+          continue;
+        case Tok::PINGPONG:
+          flags |= 2;
+          continue;
+        case Tok::NOPINGPONG:
+          flags &= ~2;
+          continue;
+        case Tok::LOOP:
+          flags |= 4;
+          continue;
+        case Tok::NOLOOP:
+          flags &= ~4;
+          continue;
+        default:
+          break;
       }
     }
     host_.log(t.positioned(L"Unsupported value ", L"."));

@@ -50,8 +50,8 @@ struct ResourceRecord {
 
   float rectX = 0, rectY = 0, rectW = 0, rectH = 0;  // Sprite, Animation, Distortion; pixels
   float hotX = 0, hotY = 0;                          // Sprite, Animation; pixels
-  int32_t blend = 2;           // bit 0 colour add, bit 1 alpha blend, bit 2 z writes
-  uint32_t color = 0xFFFFFFFF; // 0xAARRGGBB
+  int32_t blend = 2;            // bit 0 colour add, bit 1 alpha blend, bit 2 z writes
+  uint32_t color = 0xFFFFFFFF;  // 0xAARRGGBB
   float z = 0.5f;
   bool flipX = false, flipY = false;
 
@@ -60,7 +60,7 @@ struct ResourceRecord {
   int32_t mode = 4;    // Animation: bit 0 reverse, bit 1 ping-pong, bit 2 loop
 
   float scale = 1.0f, proportion = 1.0f, tracking = 0.0f, spacing = 1.0f;  // Font
-  float rotation = 0.0f;                                                  // Font, radians
+  float rotation = 0.0f;                                                   // Font, radians
 
   int32_t meshCols = 2, meshRows = 2;  // Distortion
 };
@@ -88,18 +88,67 @@ enum class Tok : int {
   Number,
   Text,
   // punctuation
-  Equals, Colon, Comma, LBrace, RBrace,
+  Equals,
+  Colon,
+  Comma,
+  LBrace,
+  RBrace,
   // booleans
-  True, False,
+  True,
+  False,
   // kinds
-  Include, Resource, Texture, Sound, Music, Stream, Target, Sprite, Animation, Font, Distortion,
+  Include,
+  Resource,
+  Texture,
+  Sound,
+  Music,
+  Stream,
+  Target,
+  Sprite,
+  Animation,
+  Font,
+  Distortion,
   StringTable,
   // parameters
-  filename, resgroup, mipmap, amplify, size, zbuffer, texture, rect, hotspot, blendmode, color,
-  zorder, flip, scale, proportion, rotation, frames, fps, mode, tracking, spacing, sprite, mesh,
+  filename,
+  resgroup,
+  mipmap,
+  amplify,
+  size,
+  zbuffer,
+  texture,
+  rect,
+  hotspot,
+  blendmode,
+  color,
+  zorder,
+  flip,
+  scale,
+  proportion,
+  rotation,
+  frames,
+  fps,
+  mode,
+  tracking,
+  spacing,
+  sprite,
+  mesh,
   // values
-  COLORMUL, COLORADD, ALPHABLEND, ALPHAADD, ZWRITE, NOZWRITE, FORWARD, REVERSE, PINGPONG,
-  NOPINGPONG, LOOP, NOLOOP, CIRCLE, RECT, ALPHA,
+  COLORMUL,
+  COLORADD,
+  ALPHABLEND,
+  ALPHAADD,
+  ZWRITE,
+  NOZWRITE,
+  FORWARD,
+  REVERSE,
+  PINGPONG,
+  NOPINGPONG,
+  LOOP,
+  NOLOOP,
+  CIRCLE,
+  RECT,
+  ALPHA,
 };
 
 bool isKindToken(Tok t);       // Include and the eleven kinds

@@ -10,7 +10,9 @@ namespace rozidiz {
 
 namespace {
 
-bool isSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; }
+bool isSpace(wchar_t c) {
+  return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
+}
 
 constexpr std::wstring_view kHeader = L"[HGESTRINGTABLE]";
 
@@ -61,7 +63,8 @@ void StringTable::parse(const uint8_t* bytes, size_t size, const std::wstring& f
   };
   std::wstring text = size >= 2 ? hge::fromUtf16le(bytes + 2, size - 2) : std::wstring();
   text.resize(std::min(text.size(), text.find(L'\0')));  // the buffer ends at a zero unit
-  if (text.size() < kHeader.size() || std::wstring_view(text).substr(0, kHeader.size()) != kHeader) {
+  if (text.size() < kHeader.size() ||
+      std::wstring_view(text).substr(0, kHeader.size()) != kHeader) {
     badFormat();
     return;
   }

@@ -44,7 +44,7 @@ class StringTable {
   };
   void parse(const uint8_t* bytes, size_t size, const std::wstring& fileName, const LogFn& log);
 
-  HGE* hge_ = nullptr;  // held from creation to destruction when the table owns it
+  HGE* hge_ = nullptr;          // held from creation to destruction when the table owns it
   std::vector<Entry> entries_;  // in file order; look-up walks from the back (newest first)
 };
 

@@ -67,7 +67,8 @@ class FakeEngine : public HGE {
   HSTREAM Stream_Load(const wchar_t* filename, uint32_t) override { return loaded(filename); }
   void Stream_Free(HSTREAM h) override { freed(L"stream", h); }
   HTARGET Target_Create(int w, int h, bool z) override {
-    calls.push_back(L"target " + std::to_wstring(w) + L"x" + std::to_wstring(h) + (z ? L" z" : L""));
+    calls.push_back(L"target " + std::to_wstring(w) + L"x" + std::to_wstring(h) +
+                    (z ? L" z" : L""));
     return nextHandle++;
   }
   void Target_Free(HTARGET h) override { freed(L"target", h); }
@@ -102,7 +103,9 @@ class FakeEngine : public HGE {
   void Ini_SetFloat(const wchar_t*, const wchar_t*, float) override {}
   float Ini_GetFloat(const wchar_t*, const wchar_t*, float) override { return 0; }
   void Ini_SetString(const wchar_t*, const wchar_t*, const wchar_t*) override {}
-  const wchar_t* Ini_GetString(const wchar_t*, const wchar_t*, const wchar_t*) override { return {}; }
+  const wchar_t* Ini_GetString(const wchar_t*, const wchar_t*, const wchar_t*) override {
+    return {};
+  }
   void Random_Seed(int) override {}
   int Random_Int(int, int) override { return 0; }
   float Random_Float(float, float) override { return 0; }

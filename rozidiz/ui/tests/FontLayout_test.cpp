@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "hge/wide.h"
-
 #include "UiFixtures.h"
+#include "hge/wide.h"
 #include "ui/FontFile.h"
 
 using namespace rozidiz;
@@ -25,8 +24,8 @@ FontLayout testFont() {
   const struct {
     int32_t code;
     float xOff, yOff, adv;
-  } g[] = {{0, 0, 0, 8}, {'a', 0, 2, 10}, {'b', 0, 0, 12}, {'W', 0, 0, 60}, {' ', 0, 0, 5},
-           {'o', 1, 0, 9}};
+  } g[] = {{0, 0, 0, 8},    {'a', 0, 2, 10}, {'b', 0, 0, 12},
+           {'W', 0, 0, 60}, {' ', 0, 0, 5},  {'o', 1, 0, 9}};
   for (uint32_t i = 0; i < std::size(g); ++i) {
     f.glyphs.push_back(GlyphMetrics{true, g[i].xOff, g[i].yOff, g[i].adv});
     f.mapCode(g[i].code, i);
@@ -80,8 +79,8 @@ TEST(FontLayout, LinesStepByScaledSpacing) {
   f.spacing = 1.5f;
   const auto d = draw(f, 400, 100, TEXT_CENTER, L"ab\nb");
   ASSERT_EQ(d.size(), 3u);
-  EXPECT_EQ(d[2].y, 160);          // 60 pixels down
-  EXPECT_EQ(d[2].x, 400 - 12);     // each line centred on its own width
+  EXPECT_EQ(d[2].y, 160);       // 60 pixels down
+  EXPECT_EQ(d[2].x, 400 - 12);  // each line centred on its own width
   EXPECT_FLOAT_EQ(f.GetStringWidth(L"b\n\r\nab", false), 24);
   EXPECT_FLOAT_EQ(f.GetStringWidth(L"b\n\r\nab", true), 44);
 }

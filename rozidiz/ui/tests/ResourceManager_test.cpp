@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "hge/wide.h"
-
 #include "FakeEngine.h"
-#include "hge/testing.h"
 #include "UiFixtures.h"
+#include "hge/testing.h"
+#include "hge/wide.h"
 
 using namespace rozidiz;
 
@@ -129,8 +128,9 @@ TEST_F(ManagerFixture, FailedLoadsTryAgainAndPurgeFreesInKindOrderNewestFirst) {
 }
 
 TEST_F(ManagerFixture, MissingFilesOfDeclaredTexturesAndTablesAreLoggedOnce) {
-  auto m = load(L"Texture gone { filename = \"data/gone.png\" }\n"
-                L"StringTable strs { filename = \"data/none.res\" }\n");
+  auto m = load(
+      L"Texture gone { filename = \"data/gone.png\" }\n"
+      L"StringTable strs { filename = \"data/none.res\" }\n");
   EXPECT_EQ(m->GetTexture(L"gone"), 0u);
   EXPECT_EQ(m->GetTexture(L"gone"), 0u);
   EXPECT_EQ(engine.loadsOf(L"data/gone.png"), 2);  // tried again, said once

@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "hge/wide.h"
-
 #include "UiFixtures.h"
+#include "hge/wide.h"
 
 using namespace rozidiz;
 using uitest::MemoryHost;
@@ -30,23 +29,40 @@ std::vector<std::pair<Tok, std::wstring>> tokenize(const std::wstring& text) {
 TEST(ScriptTokenizer, SplitsAsTheGrammarReadsIt) {
   const std::vector<TokenCase> cases = {
       // a colour written digits first is one text token
-      {L"color = 80FF00FF", {{Tok::color, L"color"}, {Tok::Equals, L"="}, {Tok::Text, L"80FF00FF"}}},
+      {L"color = 80FF00FF",
+       {{Tok::color, L"color"}, {Tok::Equals, L"="}, {Tok::Text, L"80FF00FF"}}},
       {L"0.5 -3 1e5", {{Tok::Number, L"0.5"}, {Tok::Number, L"-3"}, {Tok::Text, L"1e5"}}},
       // names that begin with a keyword are the keyword and the rest
       {L"trueName Fontish sizeable",
-       {{Tok::True, L"true"}, {Tok::Text, L"Name"}, {Tok::Font, L"Font"}, {Tok::Text, L"ish"},
-        {Tok::size, L"size"}, {Tok::Text, L"able"}}},
+       {{Tok::True, L"true"},
+        {Tok::Text, L"Name"},
+        {Tok::Font, L"Font"},
+        {Tok::Text, L"ish"},
+        {Tok::size, L"size"},
+        {Tok::Text, L"able"}}},
       {L"Sprite sprite RECT rect",
-       {{Tok::Sprite, L"Sprite"}, {Tok::sprite, L"sprite"}, {Tok::RECT, L"RECT"},
+       {{Tok::Sprite, L"Sprite"},
+        {Tok::sprite, L"sprite"},
+        {Tok::RECT, L"RECT"},
         {Tok::rect, L"rect"}}},
-      {L"a{b}c:d,e=f", {{Tok::Text, L"a"}, {Tok::LBrace, L"{"}, {Tok::Text, L"b"},
-                        {Tok::RBrace, L"}"}, {Tok::Text, L"c"}, {Tok::Colon, L":"},
-                        {Tok::Text, L"d"}, {Tok::Comma, L","}, {Tok::Text, L"e"},
-                        {Tok::Equals, L"="}, {Tok::Text, L"f"}}},
+      {L"a{b}c:d,e=f",
+       {{Tok::Text, L"a"},
+        {Tok::LBrace, L"{"},
+        {Tok::Text, L"b"},
+        {Tok::RBrace, L"}"},
+        {Tok::Text, L"c"},
+        {Tok::Colon, L":"},
+        {Tok::Text, L"d"},
+        {Tok::Comma, L","},
+        {Tok::Text, L"e"},
+        {Tok::Equals, L"="},
+        {Tok::Text, L"f"}}},
       {L"; comment\n\"quoted text\" ;x\r\nnext",
        {{Tok::Text, L"quoted text"}, {Tok::Text, L"next"}}},
       {L"ALPHABLEND ALPHAADD ALPHA NOZWRITE",
-       {{Tok::ALPHABLEND, L"ALPHABLEND"}, {Tok::ALPHAADD, L"ALPHAADD"}, {Tok::ALPHA, L"ALPHA"},
+       {{Tok::ALPHABLEND, L"ALPHABLEND"},
+        {Tok::ALPHAADD, L"ALPHAADD"},
+        {Tok::ALPHA, L"ALPHA"},
         {Tok::NOZWRITE, L"NOZWRITE"}}},
       {std::wstring(L"x\0hidden", 8), {{Tok::Text, L"x"}}},  // the text ends at a zero unit
   };
@@ -178,12 +194,12 @@ TEST(ScriptReader, ReadsEveryKindWithIncludesAndBases) {
   expect.rectX = 32;
   EXPECT_EQ(derived->name, expect.name);
   EXPECT_EQ(derived->source, expect.source);
-  EXPECT_EQ(std::tie(derived->rectX, derived->rectY, derived->rectW, derived->rectH, derived->hotX,
-                     derived->hotY, derived->blend, derived->color, derived->z, derived->flipX,
-                     derived->flipY),
-            std::tie(expect.rectX, expect.rectY, expect.rectW, expect.rectH, expect.hotX,
-                     expect.hotY, expect.blend, expect.color, expect.z, expect.flipX,
-                     expect.flipY));
+  EXPECT_EQ(
+      std::tie(derived->rectX, derived->rectY, derived->rectW, derived->rectH, derived->hotX,
+               derived->hotY, derived->blend, derived->color, derived->z, derived->flipX,
+               derived->flipY),
+      std::tie(expect.rectX, expect.rectY, expect.rectW, expect.rectH, expect.hotX, expect.hotY,
+               expect.blend, expect.color, expect.z, expect.flipX, expect.flipY));
 
   const ResourceRecord* anim = run.store.get(ResourceKind::Animation, L"anim");
   EXPECT_EQ(anim->frames, 4);

@@ -2,6 +2,7 @@
 // engine as the game reads it: every name the game asks for exists, nothing is logged, and the
 // font has a glyph for every character of the captions and the game's own texts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,9 +10,9 @@
 
 #include "core/files.h"
 #include "hge/hge.h"
+#include "hge/wide.h"
 #include "ui/ResourceManager.h"
 #include "ui/StringTable.h"
-#include "hge/wide.h"
 
 using namespace rozidiz;
 namespace fs = std::filesystem;
@@ -32,7 +33,8 @@ TEST(ShippedData, EveryNameTheGameUsesLoadsWithoutALogLine) {
   ASSERT_TRUE(fs::exists(dir / "data.zip")) << "build the rozidiz_data target first";
   const fs::path programDir = core::programDir();
   core::setProgramDir(dir);
-  const fs::path logPath = fs::temp_directory_path() / "rozidiz_ui_shipped.log";
+  const fs::path logPath =
+      fs::temp_directory_path() / ("rozidiz_ui_shipped-" + std::to_string(getpid()) + ".log");
   HGE* hge = hgeCreate(HGE_VERSION);
   hge->System_SetState(HGE_LOGFILE, hge::fromUtf8(logPath.string()).c_str());
   ASSERT_TRUE(hge->Resource_AttachPack(L"data.zip"));

@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "hge/wide.h"
-
 #include "UiFixtures.h"
+#include "hge/wide.h"
 
 using rozidiz::StringTable;
 
@@ -23,7 +22,9 @@ Parsed parse(const std::vector<uint8_t>& bytes) {
   return p;
 }
 
-Parsed parseText(std::wstring_view text) { return parse(uitest::utf16File(text)); }
+Parsed parseText(std::wstring_view text) {
+  return parse(uitest::utf16File(text));
+}
 
 std::wstring get(const Parsed& p, const wchar_t* key) {
   const wchar_t* v = p.table->GetString(key);
@@ -50,13 +51,13 @@ TEST(StringTable, ValueCases) {
     const wchar_t* value;
   };
   const Case cases[] = {
-      {L"k = \"a\n\n\t  b\"", L"a b"},            // blank lines between parts join as one space
+      {L"k = \"a\n\n\t  b\"", L"a b"},  // blank lines between parts join as one space
       {L"k=\"a  \r\n  b  \r\n c\"", L"a b c"},
       {L"k = \"line\\n\n   more\"", L"line\n more"},  // an escaped line break is kept
       {L"k = \"x\\\\\"", L"x\\"},
-      {L"k = \"tab\\tx\"", L"tabtx"},                 // other escapes give the character
-      {L"k = \"open", L"open"},                       // the text ends inside the value
-      {L"k = \"end\\", L"end"},                       // a backslash at the very end
+      {L"k = \"tab\\tx\"", L"tabtx"},  // other escapes give the character
+      {L"k = \"open", L"open"},        // the text ends inside the value
+      {L"k = \"end\\", L"end"},        // a backslash at the very end
       {L"  ; c1\n; c2\nk = \"v\" ; tail", L"v"},
       {L"k = \"\"", L""},
       {L"k = \"\xD83D\xDE00 \x0416\"", L"\xD83D\xDE00 \x0416"},  // surrogates and Cyrillic stay

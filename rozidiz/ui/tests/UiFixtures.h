@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/ResourceScript.h"
 #include "hge/wide.h"
+#include "ui/ResourceScript.h"
 
 namespace uitest {
 
@@ -20,7 +20,8 @@ inline std::filesystem::path fixture(const std::string& rel) {
 
 inline std::vector<uint8_t> readBytes(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
 }
 
 // A script or string file as stored: byte-order mark, then UTF-16LE.

@@ -14,6 +14,12 @@
 //    smoothed with Bullet's internal edge utility, so sliding bodies are not kicked up.
 //  - Contacts get no restitution: a bouncing cart could never come to rest on the pad.
 //  - The two bodies of one joint do not collide with each other (see Join); all other pairs do.
+//  - Joints take a tenth of the relative spin of their bodies out every step (kJointDamping):
+//    without it the craft's swing grows under the arrow keys until the cart loops the balloon.
+//  - Contacts are solved in an order fixed by the bodies (OrderedSolver), so a replay does
+//    not depend on where the craft happened to be built.
+//  - Contact speeds are taken from the velocities before the solver (after it, a contact's
+//    approach speed is about 0); one report per pair and step, the fastest point counting.
 //  - Steps longer than kMaxStep are cut to it.
 #include "game/PhysicsWorld.h"
 
@@ -531,6 +537,10 @@ void PhysicsWorld::Clear() {
   ActiveScope scope(&allocator_);
   impl_->destroyTerrain();
   terrain_ = nullptr;
+  // With every body gone, the broadphase and the solver forget their history too, so a level
+  // runs the same whatever ran in this world before (replays are recorded from a fresh start).
+  impl_->broadphase->resetPool(impl_->dispatcher.get());
+  impl_->solver->reset();
 }
 
 // ---------------------------------------------------------------------------------------------

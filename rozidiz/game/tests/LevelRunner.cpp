@@ -83,23 +83,26 @@ bool LevelRunner::play(const std::string& text, std::string* error, bool stopAtL
   const int level = game_->level();
   auto changed = [&] { return stopAtLevelChange && (game_->level() != level || game_->over); };
   auto vks = [&] { return std::vector<int>(held.begin(), held.end()); };
+  // As the platform's script player: waits add up to a script time, and a command takes effect
+  // in the first frame whose time has reached it (frame j of the level is at j * 1000 / 60 ms).
+  double scriptMs = 0;
+  long at = 0;  // frames played
+  auto runUntil = [&](double ms) {
+    while (at * 1000.0 / 60.0 + 1e-6 < ms && !changed()) {
+      frame(vks());
+      ++at;
+    }
+  };
   for (const core::ScriptCommand& c : script.commands) {
     if (changed()) return true;
     const int vk = core::vkFromScancode(c.scancode);
     switch (c.kind) {
       case core::ScriptCommand::KeyDown: held.insert(vk); break;
       case core::ScriptCommand::KeyUp: held.erase(vk); break;
-      case core::ScriptCommand::KeyTap: {
-        held.insert(vk);
-        frame(vks());
-        held.erase(vk);
+      case core::ScriptCommand::Wait:
+        scriptMs += c.ms;
+        runUntil(scriptMs);
         break;
-      }
-      case core::ScriptCommand::Wait: {
-        const long n = std::lround(c.ms * 60.0 / 1000.0);
-        for (long i = 0; i < n && !changed(); ++i) frame(vks());
-        break;
-      }
       default: break;
     }
   }

@@ -70,8 +70,16 @@ int main(int argc, char** argv) {
   std::set<int> held, last;
   int since = 0;
   std::string out = "# Replay of level " + std::to_string(level) + ", written by rozidiz_autopilot.\n";
+  // Waits are written so that the script time of frame f is floor(f * 1000 / 60) ms: the
+  // platform's player then applies each change in exactly that frame, and scripts of several
+  // levels can be played one after another.
+  long doneFrames = 0, writtenMs = 0;
   auto flush = [&](int frames) {
-    if (frames > 0) out += "wait " + std::to_string(std::lround(frames * 1000.0 / 60.0)) + "\n";
+    if (frames <= 0) return;
+    doneFrames += frames;
+    const long ms = static_cast<long>(std::floor(doneFrames * 1000.0 / 60.0));
+    out += "wait " + std::to_string(ms - writtenMs) + "\n";
+    writtenMs = ms;
   };
   const int limit = 60 * 240;
   bool landed = false;
@@ -123,6 +131,8 @@ int main(int argc, char** argv) {
     if (g.over) break;
   }
   flush(since);
+  // Nothing stays held into the next level when the scripts are played one after another.
+  for (int k : last) out += std::string("key up ") + keyName(k) + "\n";
   std::fputs(out.c_str(), stdout);
   std::fprintf(stderr, "level %d: %s after %.2f s\n", level, landed ? "completed" : "NOT completed",
                run.frames() / 60.0);

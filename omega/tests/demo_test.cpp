@@ -242,6 +242,16 @@ TEST_F(DemoTest, WithoutTheLibraryTheMessageShowsAndNoWindowOpens) {
   EXPECT_EQ(r.out, "");
 }
 
+TEST_F(DemoTest, TheSameScriptGivesTheSamePicture) {
+  const char* script = "mouse move 10 10\nwait 200\nshot a.png\nwait 20\n";
+  ASSERT_EQ(run("scene", script).exitCode, 0);
+  fs::rename(dir_ / "a.png", dir_ / "first.png");
+  ASSERT_EQ(run("scene", script).exitCode, 0);
+  std::string first = slurp(dir_ / "first.png"), second = slurp(dir_ / "a.png");
+  EXPECT_FALSE(first.empty());
+  EXPECT_TRUE(first == second);
+}
+
 TEST_F(DemoTest, MissingAndDamagedFilesGiveClearErrorsAndEmptyHandles) {
   DemoRun r = run("broken", "wait 100\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;

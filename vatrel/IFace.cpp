@@ -28,15 +28,14 @@ void DrawText(float x, float y, const char* text, int alpha, int color) {
 
 namespace {
 
-struct Button {
-  int left;
-  void (*glyph)(float x, float y, int color, int alpha, int flags);
-};
-
 constexpr int kButtonTop = 452;
+// The bright and dim glyph colours are the values 255 and 50 read as Windows colours (red in the
+// low byte); in the engine's 0xRRGGBB order those numbers would be dark blues, and a lit
+// button would hardly differ from a dim one.
+constexpr uint32_t kBright = 0xFF0000, kDim = 0x320000;
 constexpr int kButtonSize = 24;
 
-void Glyph(float x, float y, const float (*pts)[4], int n, int color, int alpha, int flags) {
+void Glyph(float x, float y, const float (*pts)[4], int n, uint32_t color, int alpha, int flags) {
   for (int i = 0; i < n; ++i)
     Pr2D_Line(x + pts[i][0], y + pts[i][1], x + pts[i][2], y + pts[i][3], color, alpha, flags);
 }
@@ -134,8 +133,8 @@ void DrawInterface() {
   DrawText(fpsX, 3, std::to_string(OE_GetFPS()).c_str(), top, 0xFFFFFF);
 
   const bool overCross = my < 16 && mx > 624;
-  Pr2D_Line(626, 2, 638, 14, overCross ? 255 : 50, top, overCross ? 2 : 0);
-  Pr2D_Line(638, 2, 626, 14, overCross ? 255 : 50, top, overCross ? 2 : 0);
+  Pr2D_Line(626, 2, 638, 14, overCross ? kBright : kDim, top, overCross ? 2 : 0);
+  Pr2D_Line(638, 2, 626, 14, overCross ? kBright : kDim, top, overCross ? 2 : 0);
 
   Pr2D_Rect(0, 448, 640, 32, l.InterfaceColor, bottom, 1);
   static const struct { const float (*pts)[4]; int n; } kGlyphs[] = {
@@ -145,7 +144,7 @@ void DrawInterface() {
     Pr2D_Rect(x, kButtonTop, kButtonSize, kButtonSize, 0x646464, bottom, 1);
     Pr2D_Rect(x + 2, 454, 22, 22, 0x323232, bottom, 1);
     const bool bright = Inside(id, float(mx), float(my)) && CanAct(id);
-    Glyph(x, kButtonTop, kGlyphs[id].pts, kGlyphs[id].n, bright ? 255 : 50, bottom, bright ? 2 : 0);
+    Glyph(x, kButtonTop, kGlyphs[id].pts, kGlyphs[id].n, bright ? kBright : kDim, bottom, bright ? 2 : 0);
   }
 
   const std::string number = std::to_string(lands.LandNumber);

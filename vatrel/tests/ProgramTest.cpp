@@ -137,7 +137,7 @@ TEST_F(ProgramTest, ButtonsActOnlyWhenTheyCan) {
   fake::engine.mouseY = 464;
   fake::Frame();
   int bright = 0;
-  for (const auto& d : fake::engine.draws) bright += d.kind == "line" && d.color == 255 && d.flags == 2;
+  for (const auto& d : fake::engine.draws) bright += d.kind == "line" && d.color == 0xFF0000 && d.flags == 2;
   EXPECT_EQ(bright, 0);
   ClickAt(28, 464);
   EXPECT_EQ(lands.LandNumber, 1);
@@ -147,7 +147,7 @@ TEST_F(ProgramTest, ButtonsActOnlyWhenTheyCan) {
   EXPECT_EQ(lands.LandNumber, 2);
   fake::Frame();
   bright = 0;
-  for (const auto& d : fake::engine.draws) bright += d.kind == "line" && d.color == 255 && d.flags == 2;
+  for (const auto& d : fake::engine.draws) bright += d.kind == "line" && d.color == 0xFF0000 && d.flags == 2;
   EXPECT_EQ(bright, 3);  // the arrow's three lines
   ClickAt(28, 464);  // previous now acts
   EXPECT_EQ(lands.LandNumber, 1);

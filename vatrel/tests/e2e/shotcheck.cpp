@@ -2,6 +2,7 @@
 // compares two screenshots.
 //   shotcheck FILE.png X Y W H RRGGBB MIN    exit 0 when at least MIN pixels match
 //   shotcheck same A.png B.png               exit 0 when the pictures are identical
+//   shotcheck zoom IN.png X Y W H SCALE OUT.png   writes that part enlarged (for looking)
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -34,6 +35,17 @@ int main(int argc, char** argv) {
       }
     std::printf("%d pixels differ\n", differ);
     return differ == 0 ? 0 : 1;
+  }
+  if (argc == 9 && std::string(argv[1]) == "zoom") {
+    SDL_Surface* a = Load(argv[2]);
+    SDL_Rect from{std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6])};
+    const int scale = std::atoi(argv[7]);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, from.w * scale, from.h * scale, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < out->h; ++y)
+      for (int x = 0; x < out->w; ++x)
+        static_cast<uint32_t*>(out->pixels)[y * (out->pitch / 4) + x] =
+            static_cast<const uint32_t*>(a->pixels)[(from.y + y / scale) * (a->pitch / 4) + from.x + x / scale];
+    return IMG_SavePNG(out, argv[8]) == 0 ? 0 : 1;
   }
   if (argc != 8) {
     std::fprintf(stderr, "usage: shotcheck FILE.png X Y W H RRGGBB MIN\n");

@@ -6,7 +6,7 @@
 // thread's CPU time, so other work on a shared machine does not count.
 //
 // The engine finds the game's data beside the running program, so this program runs from a
-// copy of itself in the game's folder (made by the build).
+// copy of itself in a folder that links to the game's data (made by the build).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -63,7 +63,7 @@ void Report(benchmark::State& state, const std::vector<double>& times) {
 int main(int argc, char** argv) {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
   if (!std::filesystem::exists(self.parent_path() / "lands.ini")) {
-    const std::string copy = VATREL_DATA_DIR "/bench_vatrel_frame";
+    const std::string copy = VATREL_RUN_DIR "/bench_vatrel_frame";
     execv(copy.c_str(), argv);
     std::fprintf(stderr, "bench_vatrel_frame: cannot run %s\n", copy.c_str());
     return 1;

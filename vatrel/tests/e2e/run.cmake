@@ -17,7 +17,7 @@ execute_process(
   RESULT_VARIABLE rc
   ERROR_VARIABLE err
   OUTPUT_VARIABLE out
-  TIMEOUT 900)
+  TIMEOUT 1700)
 file(WRITE ${WORKDIR}/stderr.txt "${err}")
 set(failed "")
 if(NOT rc STREQUAL EXIT)

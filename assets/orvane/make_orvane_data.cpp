@@ -281,7 +281,7 @@ cairo_surface_t* drawFire(int patterns) {
       cairo_close_path(cr);
       cairo_pattern_t* p = cairo_pattern_create_linear(0, base, 0, tip);
       cairo_pattern_add_color_stop_rgba(p, 0, r, g, b, a);
-      cairo_pattern_add_color_stop_rgba(p, 0.6, r, g * 0.8, b * 0.6, a * 0.75);
+      cairo_pattern_add_color_stop_rgba(p, 0.7, r, g * 0.8, b * 0.6, a * 0.85);
       cairo_pattern_add_color_stop_rgba(p, 1, r, g * 0.5, b * 0.3, 0);
       cairo_set_source(cr, p);
       cairo_fill(cr);

@@ -53,6 +53,11 @@ void AsdbWriter::add(std::string_view name, const void* data, size_t size) {
 }
 
 std::vector<uint8_t> AsdbWriter::finish() const {
+  // Plain zip: 16-bit record counts and 32-bit offsets.
+  uint64_t total = 0;
+  for (const Record& r : records_) total += r.data.size() + 2 * r.name.size() + 76;
+  if (records_.size() > 0xFFFF || total > 0xFFFFFFFFull)
+    throw std::length_error("AsdbWriter: too many or too large records for a zip");
   std::vector<uint8_t> out;
   std::vector<uint8_t> central;
   for (const Record& r : records_) {

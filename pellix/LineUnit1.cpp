@@ -435,12 +435,11 @@ void TFormEdit::FormMouseMove(int x, int y) {
   const TVec here{static_cast<double>(x), static_cast<double>(y)};
   if (Click->Pressed) {
     const TVec last{static_cast<double>(Click->X), static_cast<double>(Click->Y)};
-    QPainter p(&XBox->Bitmap());
-    p.setFont(XBox->font());
-    FillCircle(p, last, 3, Qt::yellow);
-    FillCircle(p, here, 3, Qt::green);
-    p.setPen(QColor(Qt::blue));
-    DrawEdgeWithNormal(p, last, here);
+    TCanvas c(XBox->Bitmap(), XBox->font());
+    FillCircle(c, last, 3, Qt::yellow);
+    FillCircle(c, here, 3, Qt::green);
+    c.Pen = Qt::blue;
+    DrawEdgeWithNormal(c, last, here);
   } else {
     CurrentMesh = PickMesh(Meshes, here);
     Picked = CurrentMesh != nullptr;
@@ -465,32 +464,31 @@ void TFormEdit::FormMouseUp(Qt::MouseButton button, int x, int y) {
 
 void TFormEdit::Redraw() {
   XBox->Clear(Qt::black);
-  QPainter p(&XBox->Bitmap());
-  p.setFont(XBox->font());
+  TCanvas c(XBox->Bitmap(), XBox->font());
   for (const auto& mesh : Meshes) {
     const auto& pts = mesh->Points;
     if (pts.empty()) continue;
     const QColor pen = mesh.get() == CurrentMesh ? kOrange : ToQColor(mesh->Color);
     TVec prev = pts.back();
-    p.setPen(pen);  // circles are copied pictures and leave the pen alone
     for (const TVec& q : pts) {
-      DrawEdgeWithNormal(p, prev, q);
-      FillCircle(p, q, 3, Qt::yellow);
+      c.Pen = pen;
+      DrawEdgeWithNormal(c, prev, q);
+      FillCircle(c, q, 3, Qt::yellow);
       prev = q;
     }
   }
-  p.setBrush(Qt::black);
+  c.Brush = QColor(Qt::black);
   if (CurrentMesh && !Picked && CurrentMesh->Count() >= 1) {
     const auto& pts = CurrentMesh->Points;
     for (size_t i = 1; i < pts.size(); ++i) {
-      p.setPen(ToQColor(CurrentMesh->Color));  // OutlineCircle sets its own
-      DrawEdgeWithNormal(p, pts[i - 1], pts[i]);
-      OutlineCircle(p, pts[i], 3, Qt::green);
+      c.Pen = ToQColor(CurrentMesh->Color);
+      DrawEdgeWithNormal(c, pts[i - 1], pts[i]);
+      OutlineCircle(c, pts[i], 3, Qt::green);
     }
   }
   for (const TBot& bot : Bots)
-    DrawMarker(p, bot.Pos, QString::fromStdString(bot.Name) + " " + QString::number(bot.Number),
+    DrawMarker(c, bot.Pos, QString::fromStdString(bot.Name) + " " + QString::number(bot.Number),
                ToQColor(bot.Color), bot.Radius);
-  DrawMarker(p, StartPoint, "Start", Qt::red, 8);
-  DrawMarker(p, FinishPoint, "Finish", Qt::blue, 8);
+  DrawMarker(c, StartPoint, "Start", Qt::red, 8);
+  DrawMarker(c, FinishPoint, "Finish", Qt::blue, 8);
 }

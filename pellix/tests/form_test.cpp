@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -332,6 +333,15 @@ class FormTest : public QObject {
     Move(500, 400);
     QCOMPARE(bmp.pixelColor(450, 300), QColor(64, 128, 255));
     QCOMPARE(bmp.pixelColor(500, 350), QColor(Qt::blue));
+
+    // Points far off the area, or not numbers at all (a damaged map): the visible part is drawn.
+    auto far = std::make_unique<TMesh>();
+    far->Color = {255, 0, 255, 255};
+    far->Points = {{100, 400}, {1e300, 400}, {std::nan(""), 5}, {-1e9, 450}};
+    form_->Meshes.push_back(std::move(far));
+    form_->Redraw();
+    QCOMPARE(bmp.pixelColor(600, 400), QColor(255, 0, 255));
+    QCOMPARE(bmp.pixelColor(50, 400), QColor(255, 0, 255));  // from the point at -1e9
   }
 
   void damagedAndMissingFiles() {

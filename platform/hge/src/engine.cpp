@@ -122,10 +122,12 @@ class Engine final : public HGE {
     inLoop_ = true;
     for (;;) {
       if (!host_->frame()) {
+        // The host cannot take a close back, so a refusal is logged and the loop ends anyway
+        // (waiting on would hang a script run whose script has ended).
         bool allowed = exitFunc_ ? exitFunc_() : true;
         if (current_ && !current_->Exit()) allowed = false;
-        if (allowed) break;
-        continue;
+        if (!allowed) log(L"The window was closed; the program ends although Exit() refused.");
+        break;
       }
       gatherInput();
       delta_ = static_cast<float>(host_->frameDeltaSeconds());

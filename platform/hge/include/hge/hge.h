@@ -11,6 +11,8 @@
 //    Frame (a result of -1 ends the loop), then opens drawing on the screen, renders the current
 //    scene, calls the render callback and presents;
 //  - a scene made current by Scene_Set or Scene_Push gets Enter before its first Frame;
+//  - closing the window (or the end of a script) calls the exit callback and the current
+//    scene's Exit, then ends the loop;
 //  - log formats follow the Windows wide-printf rule: %s is a wide string, %S a narrow one
 //    (%c wide character, %C narrow);
 //  - colours are 0xAARRGGBB; Resource_MakePath returns a buffer valid until the next call.
@@ -61,7 +63,7 @@ enum hgeFuncState {
   HGE_FOCUSLOSTFUNC = 100,
   HGE_FOCUSGAINFUNC = 110,
   HGE_GFXRESTOREFUNC = 120,
-  HGE_EXITFUNC = 130,       // true lets the program end when quit is asked
+  HGE_EXITFUNC = 130,       // asked when quit comes; see the loop rules above
 };
 
 enum hgeIntState {

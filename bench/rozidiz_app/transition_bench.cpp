@@ -55,25 +55,33 @@ void DrawScene(HGE* hge) {
   }
 }
 
+// Frames of whole transitions (1 s each, restarted when one ends), so the figure is the mean
+// over a transition's life; with held = P the transition stays P % of the way in (Update(0)
+// recomputes the same mesh every frame): at 35 % the whole screen is still being blended.
 void BM_FrameWithTransition(benchmark::State& state) {
   HGE* hge = Engine();
   int mode = static_cast<int>(state.range(0));
+  float held = static_cast<float>(state.range(1)) * 0.01f;
   rozidiz::ScreenTransition t(25.0f, nullptr);
   if (hge->Gfx_BeginScene(0)) {  // something to capture
     DrawScene(hge);
     hge->Gfx_EndScene();
   }
-  t.Start(mode, 1.0e9f, 1.0f);  // long enough never to end while measured
-  t.Update(0.35e9f);            // a third of the way: the picture is partly faded
+  auto start = [&] {
+    t.Start(mode, 1.0f, 1.0f);
+    if (held > 0) t.Update(held);
+  };
+  start();
   double seconds = 0, cpu0 = cpuSeconds();
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    t.Update(1.0f / 60);
+    t.Update(held > 0 ? 0.0f : 1.0f / 60);
     hge->Gfx_BeginScene(0);
     DrawScene(hge);
     t.Render();
     hge->Gfx_EndScene();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!t.Running()) start();
   }
   report(state, seconds, cpuSeconds() - cpu0);
 }
@@ -95,5 +103,8 @@ void BM_FrameAlone(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FrameAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameWithTransition)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithTransition)
+    ->ArgsProduct({{0, 1, 3}, {0, 35}})
+    ->ArgNames({"mode", "held"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

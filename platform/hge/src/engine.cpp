@@ -941,9 +941,11 @@ class Engine final : public HGE {
     }
     SDL_Texture* tex = t ? t->tex : nullptr;
     if (tex) {
+      bool opaque = t->target && (blend & BLEND_ALPHABLEND);
+      for (int i = 0; i < n && opaque; ++i) opaque = (v[i].col >> 24) == 0xFF;
       SDL_SetTextureColorMod(tex, 255, 255, 255);
       SDL_SetTextureAlphaMod(tex, 255);
-      SDL_SetTextureBlendMode(tex, blendOf(blend));
+      SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : blendOf(blend));
     } else {
       SDL_SetRenderDrawBlendMode(r, blendOf(blend));
     }

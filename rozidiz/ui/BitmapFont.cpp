@@ -67,13 +67,12 @@ void BitmapFont::build(const FontFileData& data, const std::wstring& folder, boo
     glyphs[i] = GlyphMetrics{true, static_cast<float>(g.xOffset), static_cast<float>(g.yOffset),
                              static_cast<float>(g.advance)};
   }
-  if (data.truncated) {
-    hge_->System_Log(L"Font '%s' is truncated: %d of %d glyphs read.", fileName,
+  // A damaged file is said in one line: how much was read and how much names a missing page.
+  if (data.truncated || data.badPageGlyphs) {
+    hge_->System_Log(L"Font '%s' is damaged: %d of %d glyphs read, %d on a missing page.", fileName,
                      static_cast<int>(data.glyphs.size()),
-                     static_cast<int>(std::min<size_t>(data.glyphsAnnounced, 0x7FFFFFFF)));
-  }
-  if (data.badPageGlyphs) {
-    hge_->System_Log(L"Font '%s': %d glyphs name a page it does not have.", fileName,
+                     static_cast<int>(std::min<size_t>(
+                         std::max(data.glyphsAnnounced, data.glyphs.size()), 0x7FFFFFFF)),
                      static_cast<int>(data.badPageGlyphs));
   }
 }

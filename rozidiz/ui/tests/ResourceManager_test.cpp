@@ -210,12 +210,12 @@ TEST_F(ManagerFixture, DamagedFontFilesKeepWhatWasReadAndSayOnce) {
   struct Case {
     const char* file;
     size_t glyphs;
-    const wchar_t* line;  // prefix of the one log line, or nullptr
+    const wchar_t* line;  // the one log line after "Font '<file>", or nullptr
   };
   const Case cases[] = {
       {"header.fnt", 6, nullptr},
-      {"truncated.fnt", 5, L"Font '"},
-      {"badpage.fnt", 6, L"Font '"},
+      {"truncated.fnt", 5, L"' is damaged: 5 of 6 glyphs read, 0 on a missing page."},
+      {"badpage.fnt", 6, L"' is damaged: 6 of 6 glyphs read, 1 on a missing page."},
   };
   for (const Case& c : cases) {
     engine.lines.clear();
@@ -227,7 +227,7 @@ TEST_F(ManagerFixture, DamagedFontFilesKeepWhatWasReadAndSayOnce) {
       continue;
     }
     ASSERT_EQ(engine.lines.size(), 1u) << c.file;
-    EXPECT_EQ(engine.lines[0].rfind(c.line, 0), 0u) << hge::toUtf8(engine.lines[0]);
+    EXPECT_EQ(engine.lines[0], L"Font '" + file + c.line);
   }
   const std::wstring bad = fontPath("badpage.fnt");
   BitmapFont f(bad.c_str(), false, &engine);

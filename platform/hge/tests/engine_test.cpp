@@ -2,8 +2,6 @@
 // random numbers.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,13 +38,22 @@ int countOf(const std::string& text, const std::string& what) {
   return n;
 }
 
+uint32_t crc32(const std::string& data) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : data) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
+}
+
 // A zip holding stored (uncompressed) entries, enough for the pack reader.
 void writeZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& files) {
   std::string out, central;
   auto u16 = [](std::string& s, unsigned v) { s += char(v & 0xFF); s += char((v >> 8) & 0xFF); };
   auto u32 = [&](std::string& s, unsigned long v) { u16(s, v & 0xFFFF); u16(s, (v >> 16) & 0xFFFF); };
   for (const auto& [name, data] : files) {
-    unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), data.size());
+    unsigned long crc = crc32(data);
     size_t offset = out.size();
     u32(out, 0x04034b50); u16(out, 10); u16(out, 0); u16(out, 0); u16(out, 0); u16(out, 0);
     u32(out, crc); u32(out, data.size()); u32(out, data.size()); u16(out, name.size()); u16(out, 0);

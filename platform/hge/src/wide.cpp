@@ -151,7 +151,7 @@ std::wstring formatV(const wchar_t* fmt, va_list ap) {
     }
     // length
     std::wstring len;
-    while (*p && std::wcschr(L"hlLqjztI", *p)) {
+    while (*p && std::wcschr(L"hlLqjztIw", *p)) {
       if (*p == L'I') {  // Windows I64 / I32
         if (p[1] == L'6' && p[2] == L'4') { len += L"ll"; p += 3; continue; }
         if (p[1] == L'3' && p[2] == L'2') { p += 3; continue; }

@@ -9,6 +9,7 @@ TEST(Wide, FormatWindowsRule) {
   } cases[] = {
       {hge::format(L"%sgame.log", L"/home/u/"), L"/home/u/game.log"},
       {hge::format(L"[%S]", "narrow"), L"[narrow]"},
+      {hge::format(L"%ws|%ls|%hs", L"w", L"l", "h"), L"w|l|h"},
       {hge::format(L"QOR Engine ver. %X.%X", 1, 0x40), L"QOR Engine ver. 1.40"},
       {hge::format(L"%0.2d:%0.2d:%0.2d", 1, 2, 5), L"01:02:05"},
       {hge::format(L"Rozidiz %d%%...", 50), L"Rozidiz 50%..."},

@@ -164,19 +164,22 @@ Samples NoFuel() {
   return s;
 }
 
-// A soft, steady rumble. The game starts it again every tick while a thruster fires, so it has
-// no attack of its own and sounds the same from any point.
+// A soft, steady rumble. The game starts it again every tick (25 ms) while a thruster fires, so
+// it starts at full level with the filters already settled (no attack to be heard again and
+// again) and fades out only at its end, which is heard when the thrust stops.
 Samples Engine() {
   Samples s = Silence(0.22);
   Noise n;
   LowPass lp1, lp2;
+  for (int i = 0; i < kRate / 10; ++i) lp2.step(lp1.step(n.next(), 420, kRate), 420, kRate);
   for (size_t i = 0; i < s.size(); ++i) {
     const double t = double(i) / kRate;
     const double x = lp2.step(lp1.step(n.next(), 420, kRate), 420, kRate);
     s[i] = x * (1 + 0.25 * std::sin(kTau * 31 * t));
   }
   Normalise(s, 0.35);
-  Fade(s, 0.03);
+  const size_t tail = size_t(0.08 * kRate);
+  for (size_t i = 0; i < tail; ++i) s[s.size() - 1 - i] *= double(i) / double(tail);
   return s;
 }
 

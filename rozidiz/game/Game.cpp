@@ -85,6 +85,9 @@ bool Game::Load() {
     return false;
   }
   const TerrainFile file = ParseTerrainFile(bytes->data(), bytes->size());
+  if (file.truncated && hge_)
+    hge_->System_Log(L"Terrain file %s ends early; %d segments read.", name.c_str(),
+                     static_cast<int>(file.segments.size()));
   startX_ = static_cast<float>(file.startX);
   startY_ = static_cast<float>(file.startY);
   padX_ = static_cast<float>(file.padX);

@@ -14,10 +14,10 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 
-void log(const wchar_t* format, double value) {
+template <class... Args>
+void logLine(const wchar_t* format, Args... args) {
   HGE* hge = hgeCreate(HGE_VERSION);
-  if (!hge) return;
-  hge->System_Log(format, value);
+  hge->System_Log(format, args...);
   hge->Release();
 }
 
@@ -51,13 +51,15 @@ void RopeLink::Render() {
 void Cart::Render() { drawSprite(sprite, *this, 0.9f); }
 
 void Cart::OnCollide(Body* other, float speed) {
-  if (remove) return;  // already dead in this step: one death, one lost level
+  // Already dead in this step (more contacts may follow in the same report): one death, one
+  // lost level.
+  if (remove) return;
   if (speed > 30 && (!other || other->GetTag() != GetTag())) {
     const float damage = (speed - 30) * 0.01f;
-    log(L"Cart damaged on %0.2f.", damage);
+    logLine(L"Cart damaged on %0.2f.", static_cast<double>(damage));
     health -= damage;
     if (!(health > 0)) {
-      log(L"Cart is dead.", 0);
+      logLine(L"Cart is dead.");
       remove = true;
     }
   }

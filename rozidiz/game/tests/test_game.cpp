@@ -92,6 +92,14 @@ TEST(Game, NoProfileOrNoFileLoadsNothing) {
   run.game().SetLevel(7);
   EXPECT_FALSE(run.game().Load());
   EXPECT_NE(run.log().find("Terrain not found: data/ter/7.ter\n"), std::string::npos);
+  // A damaged file plays what it holds completely and says so.
+  const auto bytes = WriteTerrainFile(flatLevel());
+  std::ofstream(level.dir / "data/ter/7.ter", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size() - 2));
+  EXPECT_TRUE(run.game().Load());
+  EXPECT_TRUE(run.game().terrain()->segments().empty());
+  EXPECT_NE(run.log().find("Terrain file data/ter/7.ter ends early; 0 segments read.\n"), std::string::npos);
+  EXPECT_EQ(run.game().padX(), 400);
   run.profiles().Select(-1);
   const size_t before = run.log().size();
   run.game().SetLevel(0);

@@ -135,8 +135,10 @@ int hgeGUI::Update(float dt) {
       SetFocus(target->id);
       report(target, target->MouseRButton(true));
     }
-    if (lUp) report(target, target->MouseLButton(false));
-    if (rUp) report(target, target->MouseRButton(false));
+    // A release belongs to the control that saw the press: dragging onto a button and letting
+    // go there does not click it.
+    if (lUp && target == ctrlLock) report(target, target->MouseLButton(false));
+    if (rUp && target == ctrlLock) report(target, target->MouseRButton(false));
     if (wheel) report(target, target->MouseWheel(wheel));
     report(target, target->MouseMove(mx - target->rect.x1, my - target->rect.y1));
   }

@@ -80,6 +80,14 @@ TEST_F(Gui, PressedControlKeepsTheMouseUntilRelease) {
   EXPECT_EQ(calls, (std::vector<std::string>{"2.out", "1.over"}));
 }
 
+TEST_F(Gui, AReleaseWithoutAPressClicksNothing) {
+  frame({press(INPUT_MBUTTONDOWN, HGEK_LBUTTON)}, {HGEK_LBUTTON}, 300, 300);  // pressed on nothing
+  frame({}, {HGEK_LBUTTON}, 75, 75);                                          // dragged onto 2
+  calls.clear();
+  EXPECT_EQ(frame({press(INPUT_MBUTTONUP, HGEK_LBUTTON)}, {}, 75, 75), 0);
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(Gui, KeysGoToTheFocusedControlAndFocusRules) {
   EXPECT_EQ(frame({press(INPUT_KEYDOWN, 65, 'a')}, {}, 300, 300), 0);  // nobody focused
   EXPECT_TRUE(calls.empty());

@@ -1,6 +1,7 @@
 // Screen: engine window, pack and resources for drawing runs.
 #include "Screen.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/files.h"
@@ -14,6 +15,16 @@ namespace rozidiz::gametest {
 Screen::Screen(const std::filesystem::path& programDir) : hge_(hgeCreate(HGE_VERSION)) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // As in a script run: the software renderer, whose pictures are the same on every machine.
+  if (!std::getenv("PLATFORM_SCRIPT")) {
+    const auto script = std::filesystem::temp_directory_path() / "rozidiz_screen.script";
+    FILE* f = std::fopen(script.c_str(), "w");
+    if (f) {
+      std::fputs("wait 100000000\n", f);
+      std::fclose(f);
+      setenv("PLATFORM_SCRIPT", script.c_str(), 1);
+    }
+  }
   core::setProgramDir(programDir);
   hge_->System_SetState(HGE_WINDOWED, true);
   hge_->System_SetState(HGE_USESOUND, false);
@@ -31,12 +42,15 @@ Screen::Screen(const std::filesystem::path& programDir) : hge_(hgeCreate(HGE_VER
 
 Screen::~Screen() {
   resources_.reset();
+  if (target_) hge_->Target_Free(target_);
   if (ok_) hge_->System_Shutdown();
   hge_->Release();
 }
 
-void Screen::draw(Game& game) {
-  if (!ok_ || !hge_->Gfx_BeginScene(0)) return;
+void Screen::draw(Game& game, bool toScreen) {
+  if (!ok_) return;
+  if (!toScreen && !target_) target_ = hge_->Target_Create(800, 600, false);
+  if (!hge_->Gfx_BeginScene(toScreen ? 0 : target_)) return;
   hge_->Gfx_Clear(0xFFFFFFFF);
   game.Render();
   hge_->Gfx_EndScene();

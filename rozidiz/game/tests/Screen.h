@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,8 @@ class Screen {
   ~Screen();
   bool ok() const { return ok_; }
   // One frame of the game scene: white field, the game, the position read-out left out.
-  void draw(Game& game);
+  // toScreen false: drawn into a render target of the screen's size, with no present.
+  void draw(Game& game, bool toScreen = true);
   bool shot(const std::filesystem::path& png);
 
   BitmapFont* font = nullptr;
@@ -34,6 +36,7 @@ class Screen {
   HGE* hge_;
   std::unique_ptr<ResourceManager> resources_;
   bool ok_ = false;
+  uintptr_t target_ = 0;  // HTARGET for off-screen frames
 };
 
 }  // namespace rozidiz::gametest

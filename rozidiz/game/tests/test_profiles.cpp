@@ -152,6 +152,19 @@ TEST_F(ProfilesTest, EveryValueTypeSurvivesARoundTrip) {
   EXPECT_EQ(readAll(dir / "profile.dat"), b);
 }
 
+TEST_F(ProfilesTest, FailedSaveKeepsTheOldFileAndSaysSo) {
+  ProfileStore s;
+  s.Create(1, L"Dee");
+  ASSERT_TRUE(s.Save(path("profile.dat")));
+  const auto before = readAll(dir / "profile.dat");
+  writeAll(dir / "blocker", {1});
+  const size_t logged = logText().size();
+  EXPECT_FALSE(s.Save(path("blocker/profile.dat")));  // a file where the folder should be
+  EXPECT_NE(logText().substr(logged).find("Could not save profiles"), std::string::npos);
+  EXPECT_STREQ(s.GetName(1), L"Dee");
+  EXPECT_EQ(readAll(dir / "profile.dat"), before);
+}
+
 TEST_F(ProfilesTest, MissingFileIsCreatedEmpty) {
   ProfileStore s;
   EXPECT_TRUE(s.Load(path("profile.dat")));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "core/files.h"
 #include "core/keys.h"
@@ -40,6 +41,8 @@ bool Host::open(const HostConfig& config, std::string* error) {
       std::exit(2);
     }
     script_ = std::move(s);
+    const char* draw = std::getenv("PLATFORM_DRAW");
+    drawOnlyShots_ = draw && std::string_view(draw) == "shots";
   }
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
@@ -396,6 +399,8 @@ void Host::present() {
   SDL_RenderPresent(renderer_);
   bindCanvas();
 }
+
+bool Host::frameWanted() const { return !drawOnlyShots_ || !pendingShots_.empty(); }
 
 bool Host::scancodeHeld(int scancode) const {
   return scancode > 0 && scancode < SDL_NUM_SCANCODES && held_[scancode];

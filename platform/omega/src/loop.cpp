@@ -148,9 +148,11 @@ void OE_Init(int32_t, int32_t) {
     inputFrameStart();
     runTimers(now);
     if (e.quit) break;
-    beginFrameDrawing();
-    runProcedure(OMEGA_PROC_DRAW);
-    e.host->present();
+    if (e.host->frameWanted()) {
+      beginFrameDrawing();
+      runProcedure(OMEGA_PROC_DRAW);
+      e.host->present();
+    }
     inputFrameEnd();
     dropDeadTimers();
   }

@@ -115,6 +115,11 @@ class Host {
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
+  // False when this frame need not be drawn: a script is playing with PLATFORM_DRAW=shots and
+  // no shot is due. Engines whose games only draw in their draw step may then skip drawing and
+  // presenting; the run is otherwise the same, only faster.
+  bool frameWanted() const;
+
   // Saves the canvas as it is now (at game resolution) as PNG. False on failure.
   bool saveScreenshot(const std::string& path);
 
@@ -138,6 +143,7 @@ class Host {
   bool quit_ = false;
   bool quitAfterFrame_ = false;  // script ended: this frame is drawn, the next one quits
   bool started_ = false;
+  bool drawOnlyShots_ = false;  // PLATFORM_DRAW=shots under a script
   uint64_t frames_ = 0;
   double delta_ = 0;
   uint64_t startTicks_ = 0;    // SDL performance counter at open

@@ -34,6 +34,19 @@ Vec cameraOffset() {
   return {0, 0};
 }
 
+SDL_Texture* whiteTexture(SDL_Renderer* r) {
+  Engine& e = engine();
+  if (!e.white) {
+    e.white = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (e.white) {
+      const Uint32 px = 0xFFFFFFFF;
+      SDL_UpdateTexture(e.white, nullptr, &px, 4);
+      SDL_SetTextureBlendMode(e.white, SDL_BLENDMODE_BLEND);
+    }
+  }
+  return e.white;
+}
+
 class Mesh {
  public:
   void tri(Vec a, SDL_Color ca, Vec b, SDL_Color cb, Vec c, SDL_Color cc) {
@@ -47,8 +60,10 @@ class Mesh {
   }
   void draw() {
     SDL_Renderer* r = renderer();
+    // Shapes are drawn as triangles of a white texture: the software renderer then blends each
+    // pixel in place, where untextured blended triangles each go through a scratch surface.
     if (r && !v_.empty())
-      SDL_RenderGeometry(r, nullptr, v_.data(), static_cast<int>(v_.size()), nullptr, 0);
+      SDL_RenderGeometry(r, whiteTexture(r), v_.data(), static_cast<int>(v_.size()), nullptr, 0);
     v_.clear();
   }
 

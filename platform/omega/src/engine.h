@@ -87,6 +87,7 @@ struct Engine {
 
   // Drawing.
   float lineWidth = 1, pixelSize = 1;
+  SDL_Texture* white = nullptr;  // 1 x 1 white, for blended shapes; belongs to host's renderer
   std::vector<std::unique_ptr<Texture>> textures;  // handle = index + 1
   std::vector<std::unique_ptr<Font>> fonts;        // handle = index + 1
 

@@ -122,6 +122,7 @@ void OE_Init(int32_t, int32_t) {
   Engine& e = engine();
   if (e.running) return;
   e.host = std::make_unique<core::Host>();
+  e.white = nullptr;
   std::string error;
   if (!e.host->open(e.config, &error)) {
     core::messageBox("Error", "OMEGA Engine: the window cannot be opened (" + error + ")");

@@ -62,8 +62,32 @@ class Mesh {
     SDL_Renderer* r = renderer();
     // Shapes are drawn as triangles of a white texture: the software renderer then blends each
     // pixel in place, where untextured blended triangles each go through a scratch surface.
-    if (r && !v_.empty())
-      SDL_RenderGeometry(r, whiteTexture(r), v_.data(), static_cast<int>(v_.size()), nullptr, 0);
+    // Opaque triangles of one colour need no blending at all and take the plain fill; a
+    // shape's soft edge lies outside its fill, so drawing them first changes no pixel.
+    if (r && !v_.empty()) {
+      static std::vector<SDL_Vertex> solid, blended;  // one thread draws; kept to spare allocations
+      solid.clear();
+      blended.clear();
+      for (size_t i = 0; i + 2 < v_.size(); i += 3) {
+        const SDL_Color& c = v_[i].color;
+        auto same = [&](const SDL_Color& o) {
+          return o.r == c.r && o.g == c.g && o.b == c.b && o.a == 255;
+        };
+        auto& to = c.a == 255 && same(v_[i + 1].color) && same(v_[i + 2].color) ? solid : blended;
+        to.insert(to.end(), v_.begin() + static_cast<std::ptrdiff_t>(i),
+                  v_.begin() + static_cast<std::ptrdiff_t>(i + 3));
+      }
+      if (!solid.empty()) {
+        SDL_BlendMode old;
+        SDL_GetRenderDrawBlendMode(r, &old);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(r, nullptr, solid.data(), static_cast<int>(solid.size()), nullptr, 0);
+        SDL_SetRenderDrawBlendMode(r, old);
+      }
+      if (!blended.empty())
+        SDL_RenderGeometry(r, whiteTexture(r), blended.data(), static_cast<int>(blended.size()),
+                           nullptr, 0);
+    }
     v_.clear();
   }
 

@@ -11,6 +11,19 @@
 #include <cstring>
 #include <string>
 #include <algorithm>
+#include <vector>
+
+// Every picture is freed when the program ends, however it ends (the sanitizer build checks).
+struct Surfaces {
+  std::vector<SDL_Surface*> all;
+  SDL_Surface* keep(SDL_Surface* s) {
+    all.push_back(s);
+    return s;
+  }
+  ~Surfaces() {
+    for (SDL_Surface* s : all) SDL_FreeSurface(s);
+  }
+} surfaces;
 
 SDL_Surface* Load(const char* file) {
   SDL_Surface* loaded = IMG_Load(file);
@@ -18,7 +31,13 @@ SDL_Surface* Load(const char* file) {
     std::fprintf(stderr, "cannot read %s: %s\n", file, IMG_GetError());
     std::exit(1);
   }
-  return SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!argb) {
+    std::fprintf(stderr, "cannot convert %s: %s\n", file, SDL_GetError());
+    std::exit(1);
+  }
+  return surfaces.keep(argb);
 }
 
 int main(int argc, char** argv) {
@@ -40,7 +59,8 @@ int main(int argc, char** argv) {
     SDL_Surface* a = Load(argv[2]);
     SDL_Rect from{std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6])};
     const int scale = std::atoi(argv[7]);
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, from.w * scale, from.h * scale, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = surfaces.keep(SDL_CreateRGBSurfaceWithFormat(0, from.w * scale, from.h * scale, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return 1;
     for (int y = 0; y < out->h; ++y)
       for (int x = 0; x < out->w; ++x)
         static_cast<uint32_t*>(out->pixels)[y * (out->pitch / 4) + x] =

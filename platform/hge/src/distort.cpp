@@ -97,6 +97,8 @@ uint32_t average(const uint32_t* c, int n) {
 }  // namespace
 
 void hgeDistortionMesh::drawBlock(float x, float y, int c0, int r0, int c1, int r1, uint32_t col) {
+  // Alpha 0 adds nothing in either blend mode: a vanished part of a fade costs nothing.
+  if ((col >> 24) == 0) return;
   const hgeVertex& a = disp_array[r0 * nCols + c0];
   const hgeVertex& b = disp_array[r1 * nCols + c1];
   hgeQuad q = quad;
@@ -157,6 +159,9 @@ void hgeDistortionMesh::Render(float x, float y) {
     for (int i = 0; i < nCols - 1; ++i) {
       const hgeVertex* n[4] = {&disp_array[j * nCols + i], &disp_array[j * nCols + i + 1],
                                &disp_array[(j + 1) * nCols + i + 1], &disp_array[(j + 1) * nCols + i]};
+      if ((n[0]->col >> 24) == 0 && (n[1]->col >> 24) == 0 && (n[2]->col >> 24) == 0 &&
+          (n[3]->col >> 24) == 0)
+        continue;
       for (int k = 0; k < 4; ++k) {
         quad.v[k] = *n[k];
         quad.v[k].x += x;

@@ -1,6 +1,8 @@
 // File names, folders, whole-file reads and crash-safe writes.
 #include "core/files.h"
 
+#include "core/utf8.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,19 +37,6 @@ constexpr char16_t kCp1251High[128] = {
     0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446,
     0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
-
-void appendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
@@ -109,26 +98,12 @@ std::string cp1251ToUtf8(std::string_view bytes) {
 
 std::string utf8ToCp1251(std::string_view s) {
   std::string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    uint32_t cp;
-    size_t len;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-    else { out += '?'; ++i; continue; }
-    if (i + len > s.size()) { out += '?'; break; }
-    bool bad = false;
-    for (size_t k = 1; k < len; ++k) {
-      unsigned char d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) { bad = true; break; }
-      cp = (cp << 6) | (d & 0x3F);
+  for (size_t i = 0; i < s.size();) {
+    uint32_t cp = nextCodePoint(s, i);
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+      continue;
     }
-    if (bad) { out += '?'; ++i; continue; }
-    i += len;
-    if (cp < 0x80) { out += static_cast<char>(cp); continue; }
     char mapped = '?';
     for (int k = 0; k < 128; ++k)
       if (kCp1251High[k] == cp) { mapped = static_cast<char>(0x80 + k); break; }

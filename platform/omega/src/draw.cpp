@@ -55,8 +55,10 @@ class Mesh {
     put(c, cc);
   }
   void quad(Vec a, SDL_Color ca, Vec b, SDL_Color cb, Vec c, SDL_Color cc, Vec d, SDL_Color cd) {
-    tri(a, ca, b, cb, c, cc);
-    tri(a, ca, c, cc, d, cd);
+    if (!asRect(a, ca, b, cb, c, cc, d, cd)) {
+      tri(a, ca, b, cb, c, cc);
+      tri(a, ca, c, cc, d, cd);
+    }
   }
   void draw() {
     SDL_Renderer* r = renderer();
@@ -64,7 +66,7 @@ class Mesh {
     // pixel in place, where untextured blended triangles each go through a scratch surface.
     // Opaque triangles of one colour need no blending at all and take the plain fill; a
     // shape's soft edge lies outside its fill, so drawing them first changes no pixel.
-    if (r && !v_.empty()) {
+    if (r && (!v_.empty() || !rects_.empty())) {
       static std::vector<SDL_Vertex> solid, blended;  // one thread draws; kept to spare allocations
       solid.clear();
       blended.clear();
@@ -77,21 +79,87 @@ class Mesh {
         to.insert(to.end(), v_.begin() + static_cast<std::ptrdiff_t>(i),
                   v_.begin() + static_cast<std::ptrdiff_t>(i + 3));
       }
-      if (!solid.empty()) {
-        SDL_BlendMode old;
-        SDL_GetRenderDrawBlendMode(r, &old);
+      SDL_BlendMode old;
+      SDL_GetRenderDrawBlendMode(r, &old);
+      if (!solid.empty() || hasSolidRect_) {
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(r, nullptr, solid.data(), static_cast<int>(solid.size()), nullptr, 0);
-        SDL_SetRenderDrawBlendMode(r, old);
+        if (!solid.empty())
+          SDL_RenderGeometry(r, nullptr, solid.data(), static_cast<int>(solid.size()), nullptr, 0);
+        fillRects(r, true);
       }
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      fillRects(r, false);
+      SDL_SetRenderDrawBlendMode(r, old);
       if (!blended.empty())
         SDL_RenderGeometry(r, whiteTexture(r), blended.data(), static_cast<int>(blended.size()),
                            nullptr, 0);
     }
     v_.clear();
+    rects_.clear();
+    hasSolidRect_ = false;
   }
 
  private:
+  struct Rect {
+    SDL_FRect r;
+    SDL_Color c;
+  };
+
+  // A quad that is a whole-pixel, axis-aligned rectangle of one colour, or one pixel wide with
+  // its colour changing across that pixel (a soft edge beside a straight edge), is kept as a
+  // rectangle: the software renderer fills rectangles far faster than it rasterises triangles,
+  // and a pixel of a one-pixel ramp takes the ramp's middle value either way.
+  bool asRect(Vec a, SDL_Color ca, Vec b, SDL_Color cb, Vec c, SDL_Color cc, Vec d, SDL_Color cd) {
+    auto whole = [](Vec v) { return v.x == std::floor(v.x) && v.y == std::floor(v.y); };
+    if (!whole(a) || !whole(b) || !whole(c) || !whole(d)) return false;
+    auto eq = [](SDL_Color u, SDL_Color w) {
+      return u.r == w.r && u.g == w.g && u.b == w.b && u.a == w.a;
+    };
+    // Sides a-b and d-c run along the rectangle; a-d and b-c cross it.
+    const bool alongX = a.y == b.y && d.y == c.y && a.x == d.x && b.x == c.x;
+    const bool alongY = a.x == b.x && d.x == c.x && a.y == d.y && b.y == c.y;
+    if (!alongX && !alongY) return false;
+    const float across = alongX ? std::fabs(d.y - a.y) : std::fabs(d.x - a.x);
+    const float along = alongX ? std::fabs(b.x - a.x) : std::fabs(b.y - a.y);
+    if (across == 0 || along == 0) return true;  // covers no pixel
+    if (!eq(ca, cb) || !eq(cd, cc)) return false;
+    SDL_Color col = ca;
+    if (!eq(ca, cd)) {
+      if (across != 1 || ca.r != cd.r || ca.g != cd.g || ca.b != cd.b) return false;
+      col.a = static_cast<Uint8>((ca.a + cd.a + 1) / 2);
+    }
+    if (col.a == 0) return true;
+    const float x0 = std::min({a.x, b.x, c.x, d.x}), x1 = std::max({a.x, b.x, c.x, d.x});
+    const float y0 = std::min({a.y, b.y, c.y, d.y}), y1 = std::max({a.y, b.y, c.y, d.y});
+    rects_.push_back({SDL_FRect{x0, y0, x1 - x0, y1 - y0}, col});
+    hasSolidRect_ |= col.a == 255;
+    return true;
+  }
+
+  // Fills the kept rectangles that are opaque (solid) or not, a run of one colour at a time.
+  void fillRects(SDL_Renderer* r, bool solid) {
+    static std::vector<SDL_FRect> run;
+    size_t i = 0;
+    while (i < rects_.size()) {
+      if ((rects_[i].c.a == 255) != solid) {
+        ++i;
+        continue;
+      }
+      const SDL_Color c = rects_[i].c;
+      run.clear();
+      for (; i < rects_.size(); ++i) {
+        const Rect& k = rects_[i];
+        if ((k.c.a == 255) != solid) continue;
+        if (k.c.r != c.r || k.c.g != c.g || k.c.b != c.b || k.c.a != c.a) break;
+        run.push_back(k.r);
+      }
+      SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectsF(r, run.data(), static_cast<int>(run.size()));
+    }
+  }
+
+  std::vector<Rect> rects_;
+  bool hasSolidRect_ = false;
   void put(Vec p, SDL_Color c) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) p = {-1e6f, -1e6f};
     p.x = std::clamp(p.x, -1e6f, 1e6f);
@@ -152,6 +220,10 @@ void edgeBands(Mesh& m, const std::vector<Vec>& p, float d0, SDL_Color c0, float
 }
 
 void fan(Mesh& m, const std::vector<Vec>& p, SDL_Color c) {
+  if (p.size() == 4) {
+    m.quad(p[0], c, p[1], c, p[2], c, p[3], c);
+    return;
+  }
   for (size_t i = 1; i + 1 < p.size(); ++i) m.tri(p[0], c, p[i], c, p[i + 1], c);
 }
 
@@ -163,6 +235,15 @@ void drawContour(const std::vector<Vec>& p, SDL_Color c, int32_t flags) {
   if (!r) return;
   bool fill = (flags & OMEGA_FX_FILL) != 0;
   bool smooth = (flags & OMEGA_FX_SMOOTH) != 0;
+  const uint64_t serial = e.drawSerial;
+  auto sameAsLastFill = [&] {
+    const auto& f = e.lastFill;
+    if (f.serial + 1 != serial || f.points.size() != 2 * p.size() || c.a != 255) return false;
+    if (f.rgb != ((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b)) return false;
+    for (size_t i = 0; i < p.size(); ++i)
+      if (f.points[2 * i] != p[i].x || f.points[2 * i + 1] != p[i].y) return false;
+    return true;
+  };
   Mesh m;
   if (fill) {
     if (smooth) {
@@ -175,13 +256,27 @@ void drawContour(const std::vector<Vec>& p, SDL_Color c, int32_t flags) {
       fan(m, p, c);
     }
     m.draw();
+    e.lastFill.serial = 0;
+    if (c.a == 255) {
+      e.lastFill.points.clear();
+      for (const Vec& v : p) e.lastFill.points.insert(e.lastFill.points.end(), {v.x, v.y});
+      e.lastFill.rgb = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+      e.lastFill.serial = e.drawSerial;
+    }
     return;
   }
   float h = std::max(e.lineWidth, 0.0f) / 2;
   if (smooth) {
     float o1 = std::max(h - 0.5f, 0.0f), o2 = h + 0.5f;
-    edgeBands(m, p, -o2, clear(c), -o1, c);
-    if (o1 > 0) edgeBands(m, p, -o1, c, o1, c);
+    // An outline drawn straight after the same shape was filled opaque in its colour: the
+    // inner half of the outline lies on that fill and would change nothing (but rounding, which
+    // showed as a faint lattice along tiles' edges), so only the outer half is drawn.
+    if (sameAsLastFill()) {
+      if (o1 > 0) edgeBands(m, p, 0, c, o1, c);
+    } else {
+      edgeBands(m, p, -o2, clear(c), -o1, c);
+      if (o1 > 0) edgeBands(m, p, -o1, c, o1, c);
+    }
     edgeBands(m, p, o1, c, o2, clear(c));
     m.draw();
   } else if (e.lineWidth > 1) {
@@ -288,6 +383,7 @@ void drawSprite(int32_t handle, float x, float y, float w, float h, const SDL_Re
 
 SDL_Renderer* renderer() {
   Engine& e = engine();
+  ++e.drawSerial;
   return e.host ? e.host->renderer() : nullptr;
 }
 

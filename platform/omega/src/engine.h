@@ -88,6 +88,14 @@ struct Engine {
   // Drawing.
   float lineWidth = 1, pixelSize = 1;
   SDL_Texture* white = nullptr;  // 1 x 1 white, for blended shapes; belongs to host's renderer
+  // Counts every use of the renderer; with the last opaque filled shape it tells whether an
+  // outline comes straight after the fill of the same shape (see drawContour).
+  uint64_t drawSerial = 0;
+  struct {
+    uint64_t serial = 0;
+    std::vector<float> points;
+    uint32_t rgb = 0;
+  } lastFill;
   std::vector<std::unique_ptr<Texture>> textures;  // handle = index + 1
   std::vector<std::unique_ptr<Font>> fonts;        // handle = index + 1
 

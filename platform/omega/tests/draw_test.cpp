@@ -1,0 +1,91 @@
+// Shapes as the games draw them, read back from the canvas of a headless window (SDL's software
+// renderer, as in every scripted run).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine.h"
+#include "exports.h"
+
+namespace {
+
+class Canvas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    omega::resetEngine();
+    omega::Engine& e = omega::engine();
+    e.config.width = 64;
+    e.config.height = 48;
+    e.host = std::make_unique<core::Host>();
+    ASSERT_TRUE(e.host->open(e.config, nullptr));
+    omega::beginFrameDrawing();  // black
+  }
+  void TearDown() override { omega::resetEngine(); }
+
+  // 0xRRGGBB of one canvas pixel.
+  static uint32_t at(int x, int y) {
+    uint32_t px = 0;
+    SDL_Rect one{x, y, 1, 1};
+    SDL_RenderReadPixels(omega::renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+    return px & 0xFFFFFF;
+  }
+};
+
+constexpr uint32_t kRock = 0xC98B2B;
+
+// Blending a colour over itself may round a channel down by one; two soft edges of neighbours
+// on one pixel, by two at most.
+bool near(uint32_t a, uint32_t b) {
+  for (int shift : {0, 8, 16}) {
+    const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+    if (d < -2 || d > 2) return false;
+  }
+  return true;
+}
+
+// Vatrel's terrain: every tile filled smooth, then outlined smooth, in one colour.
+TEST_F(Canvas, TilesFilledAndOutlinedInOneColourKeepItInside) {
+  for (int c = 0; c < 2; ++c)
+    for (int r = 0; r < 2; ++r) {
+      const float x = 16.0f + 16 * c, y = 8.0f + 16 * r;
+      Pr2D_Rect(x, y, 16, 16, kRock, 255, 3);
+      Pr2D_Rect(x, y, 16, 16, kRock, 255, 2);
+    }
+  Pr2D_Triangle(48, 8, 48, 24, 64, 24, kRock, 255, 3);
+  Pr2D_Triangle(48, 8, 48, 24, 64, 24, kRock, 255, 2);
+  for (int y = 8; y < 40; ++y)
+    for (int x = 16; x < 48; ++x) ASSERT_PRED2(near, at(x, y), kRock) << x << "," << y;
+  // A soft edge just outside, black further out.
+  for (auto [x, y] : {std::pair{15, 20}, std::pair{30, 7}, std::pair{48, 30}, std::pair{30, 40}}) {
+    const uint32_t p = at(x, y);
+    EXPECT_GT(p >> 16, 0x20u) << x << "," << y;
+    EXPECT_LT(p >> 16, kRock >> 16) << x << "," << y;
+  }
+  EXPECT_EQ(at(13, 20), 0u);
+  EXPECT_EQ(at(30, 42), 0u);
+}
+
+// The inner half of an outline is left out only where it would land on the same shape's own
+// opaque fill of the same colour, drawn just before.
+TEST_F(Canvas, AnOutlineCoversWhatWasDrawnOverTheFillOrAnotherColour) {
+  Pr2D_Rect(8, 8, 16, 16, 0xFF0000, 255, 3);
+  Pr2D_Rect(8, 8, 4, 16, 0x00FF00, 255, 1);  // over the fill's left side
+  Pr2D_Rect(8, 8, 16, 16, 0xFF0000, 255, 2);
+  const uint32_t covered = at(8, 16);
+  EXPECT_GT(covered >> 16, 0x40u);            // the outline's red...
+  EXPECT_GT((covered >> 8) & 0xFF, 0x40u);    // ...over the green
+  EXPECT_EQ(at(10, 16), 0x00FF00u);
+
+  Pr2D_Rect(32, 8, 16, 16, 0xFF0000, 255, 3);
+  Pr2D_Rect(32, 8, 16, 16, 0x0000FF, 255, 2);
+  const uint32_t blue = at(32, 16);
+  EXPECT_GT(blue & 0xFF, 0x40u);
+  EXPECT_GT(blue >> 16, 0x40u);
+  EXPECT_EQ(at(36, 16), 0xFF0000u);
+}
+
+}  // namespace

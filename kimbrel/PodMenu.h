@@ -5,6 +5,18 @@
 #include <cstdint>
 #include <string>
 
+// One entry of the champions table.
+struct Tchempion {
+  std::string Name = "noname";
+  int32_t Score = 0;
+};
+
+// Reads "scores.top" into the table (a missing file is first created with five ("noname", 0)
+// entries; entries the file lacks are ("noname", 0)). An unreadable file is a run-time I/O error.
+void ReadChampions();
+// The table as last read or written, best first.
+const Tchempion (&Champions())[5];
+
 // Reads "scores.top", inserts (score, name) if it beats entry 5, rewrites the file and shows
 // the table (state "chempions").
 void EnterChampion(int32_t score, const std::string& name);

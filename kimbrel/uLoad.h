@@ -18,3 +18,6 @@ extern int32_t ShotSound[5];  // by shot type 1..4; [0] unused
 
 void LoadSounds();
 void LoadPictures();  // pictures and the font, in their order
+
+// "pictures\неуязвимость.bmp" in the Windows-1251 bytes the engine is given.
+std::string InvulnerabilityPictureName();

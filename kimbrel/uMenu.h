@@ -12,3 +12,9 @@ extern MenuButton Buttons[6];
 void SetUpButtons();
 void MenuUpdate();  // main tick, state "menu"
 void MenuDraw();    // draw dispatch, state "menu"
+
+#include <string>
+
+// Starts a game at the level whose file number is `number`: spike timer on, game music, the
+// level tables reset and the level loaded (the state becomes "game").
+void StartGame(const std::string& number);

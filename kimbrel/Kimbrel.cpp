@@ -1,0 +1,138 @@
+// The program: binds the engine, creates the timers and the camera, registers the procedures and
+// dispatches drawing and the 10 ms tick by the current state (see Kimbrel.h). Relies on the
+// game's modules for the "game" state and on core for the error box.
+#include "Kimbrel.h"
+
+#include <core/message.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "MegaAI.h"
+#include "Music.h"
+#include "MyBigTypotniaPatamyChtoYaLentay.h"
+#include "OMEGA.h"
+#include "PodMenu.h"
+#include "uFaer.h"
+#include "uGame.h"
+#include "uLoad.h"
+#include "uLogo.h"
+#include "uMenu.h"
+
+OE_Timer* MainTimer = nullptr;
+OE_Timer* LogoTimer = nullptr;
+OE_Timer* SpikeTimer = nullptr;
+OE_Timer* InvulnerabilityTimer = nullptr;
+OE_Camera2D* Camera = nullptr;
+
+namespace {
+
+// KIMBREL_TRACE=1 reports, on standard error, every change of state (with the main tick it
+// happened in) and every call of the engine's music player, so headless runs can be checked.
+bool trace = false;
+int64_t tickCount = 0;
+std::string tracedState;
+void (*engineMediaPlay)(const char*, bool) = nullptr;
+
+void TracedMediaPlay(const char* file, bool repeat) {
+  std::fprintf(stderr, "kimbrel: music %s%s\n", file ? file : "", repeat ? " repeating" : "");
+  if (engineMediaPlay) engineMediaPlay(file, repeat);
+}
+
+void TraceState() {
+  if (!trace || State == tracedState) return;
+  tracedState = State;
+  std::fprintf(stderr, "kimbrel: tick %lld state %s\n", static_cast<long long>(tickCount),
+               State.c_str());
+}
+
+void EndProcedure() { OE_Quit(); }
+
+}  // namespace
+
+void LoadProcedure() {
+  LoadSounds();
+  LoadPictures();
+  SetUpButtons();
+  LogoSetUp();
+  Camera = Cam2D_Create();
+  HeroDefaults();
+  SelectWeapon(1);
+  State = "logo";
+  PlayMusic("music\\logo.mp3", false);
+  TraceState();
+}
+
+void DrawDispatch() {
+  if (State == "menu") MenuDraw();
+  if (State == "game") DrawGame();
+  if (State == "logo") LogoDraw();
+  if (State == "chempions") ChampionsDraw();
+  if (State == "avtors") CreditsDraw();
+  if (State == "load") PromptDraw();
+}
+
+void MainTick() {
+  MainTimer->Interval = 10;
+  ++tickCount;
+  TraceState();
+  // Each comparison sees the state the previous update left, so a state entered during this
+  // tick is updated at once when it comes later in the order.
+  if (State == "menu") MenuUpdate();
+  TraceState();
+  if (State == "game") GameTick();
+  TraceState();
+  if (State == "chempions") ChampionsUpdate();
+  TraceState();
+  if (State == "avtors") CreditsUpdate();
+  TraceState();
+  if (State == "load") PromptUpdate();
+  TraceState();
+}
+
+namespace {
+
+void LogoTick() {
+  LogoStep();
+  TraceState();
+}
+
+}  // namespace
+
+int RunKimbrel() {
+  if (!LoadOMEGA("OMEGA.dll")) return 1;
+  trace = std::getenv("KIMBREL_TRACE") != nullptr;
+  if (trace) {
+    engineMediaPlay = Media_Play;
+    Media_Play = TracedMediaPlay;
+  }
+  MainTimer = Timer_Create(MainTick, 10, 1);
+  LogoTimer = Timer_Create(LogoTick, 10, 1);
+  SpikeTimer = Timer_Create(SpikeAnimationStep, 10, 1);
+  InvulnerabilityTimer = Timer_Create(InvulnerabilityEnd, 15000, 1);
+  InvulnerabilityTimer->Active = 0;
+  SpikeTimer->Active = 0;
+  OE_RegProcedure(1, LoadProcedure);
+  OE_RegProcedure(0, DrawDispatch);
+  OE_RegProcedure(2, EndProcedure);
+  OE_SetScreenOptions(1024, 768, 32, 0, true, 0);
+  OE_ShowCursor(false);
+  OE_Init(16, 0);
+  State.clear();
+  return 0;
+}
+
+void RunError(int code, const std::string& file) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Runtime error %d at %08lX", code,
+                static_cast<unsigned long>(
+                    reinterpret_cast<uintptr_t>(__builtin_return_address(0)) & 0xFFFFFFFFu));
+  std::fprintf(stderr, "kimbrel: I/O error %d on \"%s\"\n", code, file.c_str());
+  core::messageBox("Error", text);
+  std::fflush(nullptr);
+  // The failing file operation cannot go on, and the engine's loop is below us on the stack:
+  // the run time's way out is to end the process with the error code.
+  std::exit(code != 0 ? code : 1);
+}

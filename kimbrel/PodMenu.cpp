@@ -1,0 +1,152 @@
+// The champions table and its file "scores.top", the credits and the level-number prompt.
+// "scores.top" lies beside the program: ten lines (name, score) for the five best, best first,
+// Windows line ends. It is rewritten crash-safely, so a crash never leaves half a table.
+#include "PodMenu.h"
+
+#include <core/files.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "Kimbrel.h"
+#include "OMEGA.h"
+#include "uLevel.h"
+#include "uLoad.h"
+#include "uMenu.h"
+
+namespace {
+
+constexpr int32_t kEscape = 27, kEnter = 13;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr const char* kScoresFile = "scores.top";
+
+Tchempion Table[5];
+
+// The run time's I/O error codes.
+constexpr int kFileNotFound = 2, kAccessDenied = 5, kDiskRead = 100, kDiskWrite = 101;
+
+int ErrorCode(int error, int otherwise) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return kFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return kAccessDenied;
+    default:
+      return otherwise;
+  }
+}
+
+std::string Serialize(const Tchempion (&table)[5]) {
+  std::string text;
+  for (const Tchempion& c : table) {
+    text += c.Name;
+    text += "\r\n";
+    text += std::to_string(c.Score);
+    text += "\r\n";
+  }
+  return text;
+}
+
+void WriteTable(const Tchempion (&table)[5]) {
+  const std::string text = Serialize(table);
+  errno = 0;
+  if (!core::writeFileAtomic(core::mapWindowsPath(kScoresFile, true), text.data(), text.size()))
+    RunError(ErrorCode(errno, kDiskWrite), kScoresFile);
+}
+
+// Splits into lines at LF; a CR before the LF belongs to the line end. Text after the last line
+// end is a line of its own.
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+const Tchempion (&Champions())[5] { return Table; }
+
+void ReadChampions() {
+  const auto path = core::mapWindowsPath(kScoresFile, true);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    Tchempion empty[5];
+    WriteTable(empty);
+  }
+  errno = 0;
+  const auto data = core::readFile(path);
+  if (!data) RunError(ErrorCode(errno, kDiskRead), kScoresFile);
+  const auto lines =
+      Lines(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+  for (size_t i = 0; i < 5; ++i) {
+    if (2 * i + 1 < lines.size()) {
+      Table[i].Name = lines[2 * i];
+      Table[i].Score = U_StrToInt(lines[2 * i + 1].c_str());
+    } else {
+      Table[i] = Tchempion{};  // an incomplete or missing entry
+    }
+  }
+}
+
+void EnterChampion(int32_t score, const std::string& name) {
+  ReadChampions();
+  if (score > Table[4].Score) {
+    int place = 0;
+    while (Table[place].Score >= score) ++place;  // equal scores keep their older entry first
+    for (int i = 4; i > place; --i) Table[i] = Table[i - 1];
+    Table[place] = Tchempion{name, score};
+  }
+  WriteTable(Table);
+  State = "chempions";
+}
+
+void ChampionsUpdate() {
+  if (Key_Press(kEscape)) State = "menu";
+}
+
+void ChampionsDraw() {
+  Camera->On = 0;
+  Text_Draw(Font, 200, 0, "OUR CHEMPIONS", 2.0f, 0, 255, kWhite);
+  for (int i = 1; i <= 5; ++i) {
+    const float y = static_cast<float>(100 + 100 * i);
+    Text_Draw(Font, 0, y, Table[i - 1].Name.c_str(), 1.0f, 0, 255, kWhite);
+    Text_Draw(Font, 600, y, std::to_string(Table[i - 1].Score).c_str(), 1.0f, 0, 255, kWhite);
+  }
+}
+
+void CreditsUpdate() {
+  if (Key_Press(kEnter) || Key_Press(kEscape)) State = "menu";
+}
+
+void CreditsDraw() {
+  Text_Draw(Font, 0, 200, "Programming: the Kimbrel team", 1.7f, 0, 255, kWhite);
+  Text_Draw(Font, 0, 400, "Thank you for playing, soldier!", 1.5f, 0, 255, kWhite);
+  Text_Draw(Font, 300, 600, "Art: the Kimbrel team", 2.0f, 0, 255, kWhite);
+}
+
+void PromptUpdate() {
+  if (!Key_Down(kEnter)) return;
+  const std::string text = Key_EndReadText();
+  LevelNumber = U_StrToInt(text.c_str());
+  StartGame(std::to_string(LevelNumber));
+}
+
+void PromptDraw() {
+  static const std::string prompt = core::utf8ToCp1251("Введите номер уровня и нажмите enter");
+  Text_Draw(Font, 0, 300, prompt.c_str(), 1.0f, 0, 255, kWhite);
+}

@@ -20,6 +20,7 @@ extern std::vector<Tunit> Bots;
 extern std::vector<TSpike> Spikes;
 extern std::vector<TPickup> Pickups;
 
+void BotsModuleReset();  // no bots, spikes or pickups; the spread source restarted (tests)
 void SpawnBot(int kind, float x, float y, float hp, float shotDamage, float baseInterval);
 void SettleGroundBots();
 void GroundBots();

@@ -28,5 +28,6 @@ extern std::vector<TPlatform> Platforms;
 extern int32_t PlatformCount;
 
 void HeroDefaults();   // zeroed hero, 64 x 128
+void HeroModuleReset();  // hero defaults, facing left, no walls and no platforms (tests)
 void HeroUpdate();     // one 10 ms step of the hero (after the restart and teleport rules)
 void PlatformsMove();  // one step of every platform

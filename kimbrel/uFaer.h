@@ -19,6 +19,7 @@ struct Tshot {
 extern std::vector<Tshot> Shots;
 
 void SelectWeapon(int n);
+void WeaponsReset();  // no weapon, no shots in flight (tests)
 void Fire();
 void CreateShot(int32_t damage, float speed, int32_t range, int32_t type, float owner, float x,
                 float y, float angle);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 extern int32_t LevelNumber;
@@ -16,6 +18,15 @@ struct TArrow {
 extern TArrow Arrows[101];
 extern int32_t ArrowCount;
 
+// Where level files come from: by default the disk (through core's name mapping); tests, the
+// pilot and the fuzz target put their own files here. Read gives the whole file or nothing.
+struct LevelFileSource {
+  std::function<std::optional<std::string>(const std::string& name)> Read;
+  std::function<bool(const std::string& name)> Exists;
+};
+extern LevelFileSource LevelFiles;
+
+void LevelModuleReset();  // level 0, no lives, arrows parked (tests)
 void LoadLevel(const std::string& number);  // decimal text of the level number
 void ResetLevel();                           // parks every object of the current level
 void NextLevel();

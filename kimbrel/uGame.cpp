@@ -1,0 +1,164 @@
+// The game's top level: one 10 ms tick in its fixed order, death, respawn and game over, the end
+// of invulnerability, and the game screen with its HUD. Relies on every game module and on the
+// shell's state, camera, timers, pictures, font and champions table.
+#include "uGame.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Kimbrel.h"
+#include "MegaAI.h"
+#include "Music.h"
+#include "MyBigTypotniaPatamyChtoYaLentay.h"
+#include "OMEGA.h"
+#include "PodMenu.h"
+#include "uFaer.h"
+#include "uLevel.h"
+#include "uLoad.h"
+
+int32_t Score = 0;
+float SavedHP = 0;
+
+namespace {
+
+constexpr int kRestartKey = 84;  // 'T'
+
+int32_t RoundToInt(float v) {
+  if (!std::isfinite(v)) return 0;
+  double r = std::round(static_cast<double>(v));
+  if (r > 2147483647.0) return 2147483647;
+  if (r < -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(r);
+}
+
+void CountDown(Tunit& u) {
+  if (u.CanShoot == 0) {
+    u.ShotCooldown -= 10;
+    if (u.ShotCooldown <= 0) u.CanShoot = 1;
+  }
+  if (u.BombReady == 0) {
+    u.BombCooldown -= 10;
+    if (u.BombCooldown <= 0) u.BombReady = 1;
+  }
+}
+
+void Sprite(int32_t tex, float x, float y, float w, float h, float angle = 0) {
+  SSprite_Draw(tex, x, y, w, h, 255, angle, 1);
+}
+
+}  // namespace
+
+void TraceGame(const std::string& line) {
+  static const bool on = std::getenv("KIMBREL_TRACE") != nullptr;
+  if (on) std::fprintf(stderr, "kimbrel: %s\n", line.c_str());
+}
+
+void GameModuleReset() {
+  Score = 0;
+  SavedHP = 0;
+}
+
+void GameTick() {
+  if (Hero.HP <= 0) {
+    if (Hero.ShipMode == 1) {
+      // The starship is lost, not a life: walk on from where it was.
+      Hero.ShipMode = 0;
+      Hero.HP = 100;
+      Hero.Width = 64;
+      Hero.Height = 128;
+      SelectWeapon(static_cast<int>(Weapon.Number));
+    } else {
+      Death();
+    }
+  }
+  CountDown(Hero);
+  for (auto& bot : Bots)
+    if (bot.Alive == 1 && bot.X != 9999 && bot.Y != 9999) CountDown(bot);
+  Camera->X = Hero.X - 512 - 32;
+  Camera->Y = Hero.Y - 384 - 64;
+  Camera->On = 1;
+  MoveShots();
+  if (Key_Press(kRestartKey)) Death();
+  if (M_Distance(Hero.X, Hero.Y, TeleportX, TeleportY) < 100)
+    NextLevel();
+  else
+    HeroUpdate();
+  PickupsStep();
+  GroundBots();
+  Hits();
+  MoveShots();
+  PlatformsMove();
+  FlyingBots();
+}
+
+void Death() {
+  if (Lives == 0) {
+    TraceGame("game over, score " + std::to_string(Score));
+    Camera->On = 0;
+    State = "chempions";
+    EnterChampion(Score, "player");
+    PlayMusic("music\\mainmenu.mp3", true);
+    MainTimer->Interval = 1000;
+  }
+  Lives -= 1;
+  TraceGame("death on level " + std::to_string(LevelNumber) + ", lives " + std::to_string(Lives));
+  ReadStartPosition();
+  Hero.ShipMode = 0;
+  Hero.Width = 64;
+  Hero.Height = 128;
+}
+
+void InvulnerabilityEnd() {
+  Hero.HP = SavedHP;
+  InvulnerabilityTimer->Active = 0;
+}
+
+void DrawGame() {
+  for (int j = -1; j <= 1; ++j)
+    for (int i = -1; i <= 1; ++i)
+      Sprite(Tex.Background, LevelOffsetX + i * 2048.0f, LevelOffsetY + j * 1536.0f, 2048, 1536);
+  for (int32_t i = 0; i < WallCount; ++i)
+    Sprite(Tex.Grass, Walls[i].X, Walls[i].Y, Walls[i].Width, Walls[i].Height);
+  if (ArrowCount > 1)
+    for (int32_t i = 0; i < ArrowCount && i < 101; ++i)
+      Sprite(Tex.Arrow, Arrows[i].X, Arrows[i].Y, 96, 96, Arrows[i].Angle);
+  for (int32_t i = 0; i < PlatformCount; ++i)
+    Sprite(Tex.Asteroid, Platforms[i].X, Platforms[i].Y, 128, 128);
+  Sprite(Tex.Teleport, TeleportX, TeleportY, 64, 64);
+
+  int32_t body;
+  if (Hero.ShipMode == 0)
+    body = FacingRight ? Tex.Soldier1 : Tex.Soldier2;
+  else
+    body = FacingRight ? Tex.Starship1 : Tex.Starship2;
+  Sprite(body, Hero.X, Hero.Y, Hero.Width, Hero.Height, Hero.Angle);
+  if (Hero.ShipMode == 0) {
+    const int32_t aim = M_FindAngle(RoundToInt(Hero.X + Hero.Width / 2),
+                                    RoundToInt(Hero.Y + Hero.Height / 2),
+                                    RoundToInt(Mouse_X() + Camera->X),
+                                    RoundToInt(Mouse_Y() + Camera->Y));
+    Sprite(Tex.Gun, Hero.X - 15, Hero.Y + Hero.Height / 2, 116, 48, static_cast<float>(aim));
+  }
+
+  DrawShots();
+  DrawBots();
+  DrawShots();
+  DrawSpikes();
+  DrawPickups();
+
+  Camera->On = 0;
+  Sprite(Tex.FirstAid, 0, 0, 34, 40);
+  const float bar = Hero.ShipMode == 0 ? 984 * Hero.HP / 100 : 984 * Hero.HP / 500;
+  const OE_Rect cut{0, 0, bar, 40};
+  CSprite_Draw(Tex.HP, 40, 0, bar, 40, &cut, 255, 0, 1);
+  const std::string lives = std::to_string(Lives) + " lives";
+  const std::string score = "score " + std::to_string(Score);
+  const std::string level = "level " + std::to_string(LevelNumber);
+  Text_Draw(Font, 0, 40, lives.c_str(), 1.0f, 0, 255, 0xFFFFFF);
+  Text_Draw(Font, 600, 40, score.c_str(), 1.0f, 0, 255, 0xFFFFFF);
+  Text_Draw(Font, 400, 40, level.c_str(), 1.0f, 0, 255, 0xFFFFFF);
+  Sprite(Tex.Cursor, static_cast<float>(Mouse_X() - 32), static_cast<float>(Mouse_Y() - 32), 64,
+         64);
+  Camera->On = 1;
+}

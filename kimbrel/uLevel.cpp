@@ -1,0 +1,288 @@
+// Level files: "levels\level<N>.map", one decimal integer a line, read through the engine's
+// number conversion; loading into the game's tables, the reset that parks every object between
+// levels, the respawn position and the background offset. Files are read through the Windows
+// name mapping of core, relative to the program's folder; a file that cannot be read ends the
+// program with the run-time I/O error report (Kimbrel.h).
+#include "uLevel.h"
+
+#include <core/files.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "Kimbrel.h"
+#include "MegaAI.h"
+#include "Music.h"
+#include "MyBigTypotniaPatamyChtoYaLentay.h"
+#include "OMEGA.h"
+#include "PodMenu.h"
+#include "uFaer.h"
+#include "uGame.h"
+#include "uLoad.h"
+
+int32_t LevelNumber = 0;
+int32_t Lives = 0;
+float TeleportX = 0, TeleportY = 0;
+float LevelOffsetX = 0, LevelOffsetY = 0;
+TArrow Arrows[101];
+int32_t ArrowCount = 0;
+
+LevelFileSource LevelFiles;
+
+namespace {
+
+constexpr float kParked = 9999;
+
+std::string FileName(const std::string& number) { return "levels\\level" + number + ".map"; }
+
+std::optional<std::string> ReadFromDisk(const std::string& name) {
+  auto bytes = core::readFile(core::mapWindowsPath(name, true));
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
+bool ExistsOnDisk(const std::string& name) {
+  std::error_code ec;
+  return std::filesystem::exists(core::mapWindowsPath(name, true), ec);
+}
+
+std::string ReadOrStop(const std::string& name) {
+  auto text = LevelFiles.Read ? LevelFiles.Read(name) : ReadFromDisk(name);
+  if (!text) RunError(2, name);
+  return *text;
+}
+
+// The file's lines in order (line ends CR LF, LF or a lone CR, as the run time's text files
+// read them), each converted by the engine when it is read. Past the end a line reads as 0,
+// as a text file read at its end gives empty lines; the first such read is reported.
+class LineReader {
+ public:
+  LineReader(const std::string& name, const std::string& text) : name_(name) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n' || text[i] == '\r') {
+        lines_.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+      }
+    }
+    if (start < text.size()) lines_.push_back(text.substr(start));
+  }
+
+  int32_t Next() {
+    if (pos_ >= lines_.size()) {
+      if (!reportedEnd_)
+        std::fprintf(stderr,
+                     "kimbrel: level file \"%s\" ends after %zu lines, before all its fields; "
+                     "the missing ones read as 0\n",
+                     name_.c_str(), lines_.size());
+      reportedEnd_ = true;
+      ++pos_;
+      return 0;
+    }
+    return U_StrToInt(lines_[pos_++].c_str());
+  }
+
+  float NextFloat() { return static_cast<float>(Next()); }
+
+  // A group count as declared, limited to the groups the rest of the file can hold (a damaged
+  // count must not make the game build millions of empty objects).
+  int32_t Count(int32_t declared, int groupLines, const char* what) {
+    if (declared <= 0) return declared;
+    const size_t left = pos_ < lines_.size() ? lines_.size() - pos_ : 0;
+    const size_t fit = (left + groupLines - 1) / groupLines;
+    if (static_cast<size_t>(declared) <= fit) return declared;
+    std::fprintf(stderr,
+                 "kimbrel: level file \"%s\" declares %d %s but holds only %zu; the rest are "
+                 "left out\n",
+                 name_.c_str(), declared, what, fit);
+    return static_cast<int32_t>(fit);
+  }
+
+ private:
+  std::string name_;
+  std::vector<std::string> lines_;
+  size_t pos_ = 0;
+  bool reportedEnd_ = false;
+};
+
+void ParkArrows() {
+  for (auto& a : Arrows) a = TArrow{kParked, kParked, 0};
+}
+
+void ComputeOffset() {
+  float minX = 9999, minY = 9999, maxX = -9999, maxY = -9999;
+  for (int32_t i = 0; i < WallCount; ++i) {
+    const TWall& w = Walls[i];
+    if (w.X == kParked || w.Y == kParked || w.Width == 0 || w.Height == 0) continue;
+    minX = std::min(minX, w.X);
+    maxX = std::max(maxX, w.X + w.Width);
+    minY = std::min(minY, w.Y);
+    maxY = std::max(maxY, w.Y + w.Height);
+  }
+  LevelOffsetX = minX - (2048 - (maxX - minX)) / 2;
+  LevelOffsetY = minY - (1536 - (maxY - minY)) / 2;
+}
+
+void GameWon() {
+  TraceGame("game won, score " + std::to_string(Score));
+  if (Camera) Camera->On = 0;
+  State = "chempions";
+  EnterChampion(Score, "player");
+  PlayMusic("music\\mainmenu.mp3", true);
+  if (MainTimer) MainTimer->Interval = 1000;
+}
+
+}  // namespace
+
+void LevelModuleReset() {
+  LevelNumber = 0;
+  Lives = 0;
+  TeleportX = TeleportY = 0;
+  LevelOffsetX = LevelOffsetY = 0;
+  ParkArrows();
+  ArrowCount = 0;
+}
+
+void LoadLevel(const std::string& number) {
+  LevelOffsetX = LevelOffsetY = kParked;
+  ParkArrows();
+  Cam2D_Set(Camera);
+  State = "game";
+  Hero.HP = 100;
+  Hero.CanShoot = 1;
+  Hero.ShipMode = 0;
+  Hero.Width = 64;
+  Hero.Height = 128;
+  SelectWeapon(static_cast<int>(Weapon.Number));
+  Hero.VX = Hero.VY = 0;
+
+  const std::string name = FileName(number);
+  LineReader in(name, ReadOrStop(name));
+  Hero.X = in.NextFloat();
+  Hero.Y = in.NextFloat();
+
+  const int32_t bots = in.Count(in.Next(), 4, "bots");
+  for (int32_t i = 0; i < bots; ++i) {
+    const float x = in.NextFloat(), y = in.NextFloat();
+    in.Next();
+    const int32_t kind = in.Next();
+    if (kind == 1 || kind == 2) SpawnBot(kind, x, y, 100, 1, 3000);
+  }
+
+  const int32_t walls = in.Count(in.Next(), 4, "walls");
+  WallCount = std::max(walls, 0);
+  if (Walls.size() < static_cast<size_t>(WallCount)) Walls.resize(WallCount, TWall{});
+  for (int32_t i = 0; i < WallCount; ++i) {
+    const float x1 = in.NextFloat(), y1 = in.NextFloat(), x2 = in.NextFloat(),
+                y2 = in.NextFloat();
+    TWall& w = Walls[i];
+    w.X = x1;
+    w.Y = y1;
+    w.Width = x2 - x1;
+    w.Height = y2 - y1;
+    // Corners given the other way round: the stored rectangle moves by twice the extent.
+    if (w.Height < 0) {
+      w.Height = -w.Height;
+      w.Y = w.Y - 2 * w.Height;
+    }
+    if (w.Width < 0) {
+      w.Width = -w.Width;
+      w.X = w.X - 2 * w.Width;
+    }
+  }
+
+  const int32_t arrows = in.Count(in.Next(), 3, "arrows");
+  ArrowCount = std::clamp<int32_t>(arrows, 0, 101);
+  for (int32_t i = 0; i < arrows; ++i) {
+    const float x = in.NextFloat(), y = in.NextFloat();
+    const int32_t angle = in.Next() % 360;
+    if (i < 101) Arrows[i] = TArrow{x, y, static_cast<float>(angle)};
+  }
+  if (arrows > 101)
+    std::fprintf(stderr, "kimbrel: level file \"%s\" has %d arrows; only the first 101 are shown\n",
+                 name.c_str(), arrows);
+
+  const int32_t platforms = in.Count(in.Next(), 3, "platforms");
+  PlatformCount = std::max(platforms, 0);
+  if (Platforms.size() < static_cast<size_t>(PlatformCount))
+    Platforms.resize(PlatformCount, TPlatform{});
+  for (int32_t i = 0; i < PlatformCount; ++i) {
+    TPlatform& p = Platforms[i];
+    p.X = in.NextFloat();
+    p.Y = in.NextFloat();
+    p.Period = in.NextFloat();
+    p.Countdown = p.Period;
+    p.Width = p.Height = 128;
+  }
+
+  // K is the last index, so K + 1 spikes follow.
+  const int32_t bound = in.Next();
+  const int32_t spikes = bound < 0 ? 0 : in.Count(bound == INT32_MAX ? bound : bound + 1, 2, "spikes");
+  if (Spikes.size() < static_cast<size_t>(spikes)) Spikes.resize(spikes, TSpike{});
+  for (int32_t i = 0; i < spikes; ++i) {
+    const float x = in.NextFloat(), y = in.NextFloat();
+    Spikes[i] = TSpike{x, y, 64, 64, 50, 0};
+  }
+
+  const int32_t pickups = std::max(in.Count(in.Next(), 3, "pickups"), 0);
+  if (Pickups.size() < static_cast<size_t>(pickups)) Pickups.resize(pickups, TPickup{});
+  for (int32_t i = 0; i < pickups; ++i) {
+    const float x = in.NextFloat(), y = in.NextFloat(), kind = in.NextFloat();
+    Pickups[i] = TPickup{x, y, kind, 1};
+  }
+
+  TeleportX = in.NextFloat();
+  TeleportY = in.NextFloat();
+  Lives = in.Next();
+
+  SettleGroundBots();
+  ComputeOffset();
+  TraceGame("level " + number + " loaded, lives " + std::to_string(Lives));
+}
+
+void ResetLevel() {
+  for (int32_t i = 0; i < WallCount && i < static_cast<int32_t>(Walls.size()); ++i)
+    Walls[i] = TWall{kParked, kParked, 0, 0};
+  for (auto& b : Bots) {
+    b.Alive = 0;
+    b.X = b.Y = kParked;
+  }
+  ParkArrows();
+  for (auto& p : Platforms) {
+    p.X = p.Y = kParked;
+    p.Countdown = p.Period = 0;
+    p.MovingDown = 1;
+  }
+  for (auto& p : Pickups) p.Active = 0;
+  for (auto& s : Spikes) {
+    s.X = s.Y = kParked;
+    s.State = -500;
+  }
+}
+
+void NextLevel() {
+  TraceGame("level " + std::to_string(LevelNumber) + " completed, score " +
+            std::to_string(Score));
+  ResetLevel();
+  LevelNumber += 1;
+  const std::string name = FileName(std::to_string(LevelNumber));
+  const bool exists = LevelFiles.Exists ? LevelFiles.Exists(name) : ExistsOnDisk(name);
+  // The set of levels ends where the next file is missing: the game is won.
+  if (!exists) {
+    GameWon();
+    return;
+  }
+  LoadLevel(std::to_string(LevelNumber));
+}
+
+void ReadStartPosition() {
+  const std::string name = FileName(std::to_string(LevelNumber));
+  LineReader in(name, ReadOrStop(name));
+  Hero.HP = 100;
+  Hero.X = in.NextFloat();
+  Hero.Y = in.NextFloat();
+}

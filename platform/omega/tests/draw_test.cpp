@@ -2,8 +2,13 @@
 // renderer, as in every scripted run).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "engine.h"
 #include "exports.h"
@@ -14,8 +19,11 @@ class Canvas : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // A scripted host draws in software, as every headless run does.
+    script_ = std::filesystem::temp_directory_path() / ("omega_draw_" + std::to_string(getpid()));
+    std::ofstream(script_) << "wait 1000\n";
+    setenv("PLATFORM_SCRIPT", script_.c_str(), 1);
     omega::resetEngine();
     omega::Engine& e = omega::engine();
     e.config.width = 64;
@@ -24,7 +32,12 @@ class Canvas : public ::testing::Test {
     ASSERT_TRUE(e.host->open(e.config, nullptr));
     omega::beginFrameDrawing();  // black
   }
-  void TearDown() override { omega::resetEngine(); }
+  void TearDown() override {
+    omega::resetEngine();
+    unsetenv("PLATFORM_SCRIPT");
+    std::filesystem::remove(script_);
+  }
+  std::filesystem::path script_;
 
   // 0xRRGGBB of one canvas pixel.
   static uint32_t at(int x, int y) {

@@ -60,6 +60,15 @@ void GameModuleReset() {
 }
 
 void GameTick() {
+  // KIMBREL_TRACE_HERO=N: the hero's state every N ticks, for writing replays.
+  static const int heroEvery = [] {
+    const char* v = std::getenv("KIMBREL_TRACE_HERO");
+    return v ? std::atoi(v) : 0;
+  }();
+  static int64_t ticks = 0;
+  if (heroEvery > 0 && ticks++ % heroEvery == 0)
+    std::fprintf(stderr, "kimbrel: hero %.1f %.1f v %.3f %.3f air %d hp %.1f lives %d level %d\n",
+                 Hero.X, Hero.Y, Hero.VX, Hero.VY, Hero.InAir, Hero.HP, Lives, LevelNumber);
   if (Hero.HP <= 0) {
     if (Hero.ShipMode == 1) {
       // The starship is lost, not a life: walk on from where it was.

@@ -95,6 +95,7 @@ class LineReader {
     const size_t left = pos_ < lines_.size() ? lines_.size() - pos_ : 0;
     const size_t fit = (left + groupLines - 1) / groupLines;
     if (static_cast<size_t>(declared) <= fit) return declared;
+    if (left == 0) return 0;  // the end of the file is reported once, by Next()
     std::fprintf(stderr,
                  "kimbrel: level file \"%s\" declares %d %s but holds only %zu; the rest are "
                  "left out\n",

@@ -90,7 +90,11 @@ void ReadChampions() {
   }
   errno = 0;
   const auto data = core::readFile(path);
-  if (!data) RunError(ErrorCode(errno, kDiskRead), kScoresFile);
+  if (!data) {
+    const int error = errno;  // a folder in the file's place cannot be read, as on Windows
+    RunError(std::filesystem::is_directory(path, ec) ? kAccessDenied : ErrorCode(error, kDiskRead),
+             kScoresFile);
+  }
   const auto lines =
       Lines(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
   for (size_t i = 0; i < 5; ++i) {

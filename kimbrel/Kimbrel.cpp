@@ -120,6 +120,7 @@ int RunKimbrel() {
   OE_SetScreenOptions(1024, 768, 32, 0, true, 0);
   OE_ShowCursor(false);
   OE_Init(16, 0);
+  if (trace) std::fprintf(stderr, "kimbrel: tick %lld end\n", static_cast<long long>(tickCount));
   State.clear();
   return 0;
 }

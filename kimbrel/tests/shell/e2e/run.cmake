@@ -1,0 +1,75 @@
+# Runs Kimbrel headless on a script in a program folder of its own and checks what a player would
+# see or keep.
+#   cmake -DEXE=prog -DDATA=build/kimbrel -DSCRIPT=... -DWORKDIR=... [-DMUSIC=0] [-DSCORES=file]
+#         [-DEXPECT=re|...] [-DREJECT=re|...] [-DEXIT=code] [-DSHOTCHECK=tool]
+#         [-DPIXELS=file,x,y,w,h,rrggbb,min[,max]|...] [-DSCORES_AFTER=file] -P run.cmake
+# The folder gets the program, the engine and links to the data (without "music" when MUSIC is
+# 0), and SCORES as its "scores.top" (none when not given). The program runs from WORKDIR/run,
+# not its own folder, so the data must be found beside the program. EXPECT: regular expressions
+# standard error must match; REJECT: ones it must not match. PIXELS: screenshot checks.
+# SCORES_AFTER: the file "scores.top" must then equal.
+foreach(v EXPECT REJECT PIXELS)
+  string(REPLACE "|" ";" ${v} "${${v}}")
+endforeach()
+if(NOT DEFINED EXIT)
+  set(EXIT 0)
+endif()
+set(prog ${WORKDIR}/program)
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${prog} ${WORKDIR}/run)
+file(COPY ${DATA}/${EXE} ${DATA}/libomega.so DESTINATION ${prog})
+set(folders pictures fonts sounds levels)
+if(NOT MUSIC STREQUAL "0")
+  list(APPEND folders music)
+endif()
+foreach(f ${folders})
+  file(CREATE_LINK ${DATA}/${f} ${prog}/${f} SYMBOLIC)
+endforeach()
+if(SCORES)
+  file(COPY_FILE ${SCORES} ${prog}/scores.top)
+endif()
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+          PLATFORM_SCRIPT=${SCRIPT} PLATFORM_DRAW=shots KIMBREL_TRACE=1 ${prog}/${EXE}
+  WORKING_DIRECTORY ${WORKDIR}/run
+  RESULT_VARIABLE rc
+  ERROR_VARIABLE err
+  OUTPUT_VARIABLE out
+  TIMEOUT 300)
+file(WRITE ${WORKDIR}/stderr.txt "${err}")
+set(failed "")
+if(NOT rc STREQUAL EXIT)
+  string(APPEND failed "exit code ${rc}, expected ${EXIT}\n")
+endif()
+foreach(re ${EXPECT})
+  if(NOT err MATCHES "${re}")
+    string(APPEND failed "standard error lacks: ${re}\n")
+  endif()
+endforeach()
+foreach(re ${REJECT})
+  if(err MATCHES "${re}")
+    string(APPEND failed "standard error has: ${re}\n")
+  endif()
+endforeach()
+foreach(check ${PIXELS})
+  string(REPLACE "," ";" parts "${check}")
+  execute_process(COMMAND ${SHOTCHECK} ${parts} WORKING_DIRECTORY ${WORKDIR}/run
+                  RESULT_VARIABLE prc OUTPUT_VARIABLE pout ERROR_VARIABLE pout)
+  if(NOT prc EQUAL 0)
+    string(APPEND failed "picture check ${check}: ${pout}\n")
+  endif()
+endforeach()
+if(SCORES_AFTER)
+  file(READ ${SCORES_AFTER} want)
+  if(EXISTS ${prog}/scores.top)
+    file(READ ${prog}/scores.top got)
+  else()
+    set(got "(no file)")
+  endif()
+  if(NOT got STREQUAL want)
+    string(APPEND failed "scores.top is:\n${got}\nexpected:\n${want}\n")
+  endif()
+endif()
+if(failed)
+  message(FATAL_ERROR "${failed}full standard error: ${WORKDIR}/stderr.txt\n${err}")
+endif()

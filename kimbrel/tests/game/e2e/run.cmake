@@ -1,0 +1,59 @@
+# Runs Kimbrel headless on a script, from a folder of its own (a copy of the program beside the
+# shipped data and a fresh champions table), and checks what it reports and keeps.
+#   cmake -DPROGRAM_DIR=... -DEXE=name -DSCRIPT=... -DWORKDIR=... [-DEXPECT=re1|re2]
+#         [-DREJECT=re|...] [-DSCORES=re|...] [-DEXIT=code] -P run.cmake
+# EXPECT / REJECT: regular expressions standard error must / must not match; SCORES: ones the
+# champions table "scores.top" must match afterwards.
+foreach(v EXPECT REJECT SCORES)
+  string(REPLACE "|" ";" ${v} "${${v}}")
+endforeach()
+if(NOT DEFINED EXIT)
+  set(EXIT 0)
+endif()
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
+# The program finds its data beside itself: copy the executable (so its folder is this one) and
+# link the data folders; the champions table is a copy, since the game rewrites it.
+file(COPY ${PROGRAM_DIR}/${EXE} ${PROGRAM_DIR}/libomega.so ${PROGRAM_DIR}/scores.top
+     DESTINATION ${WORKDIR})
+foreach(dir pictures sounds fonts levels music)
+  if(EXISTS ${PROGRAM_DIR}/${dir})
+    file(CREATE_LINK ${PROGRAM_DIR}/${dir} ${WORKDIR}/${dir} SYMBOLIC)
+  endif()
+endforeach()
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+          PLATFORM_SCRIPT=${SCRIPT} PLATFORM_DRAW=shots KIMBREL_TRACE=1 ${WORKDIR}/${EXE}
+  WORKING_DIRECTORY ${WORKDIR}
+  RESULT_VARIABLE rc
+  ERROR_VARIABLE err
+  OUTPUT_VARIABLE out
+  TIMEOUT 1700)
+file(WRITE ${WORKDIR}/stderr.txt "${err}")
+set(failed "")
+if(NOT rc STREQUAL EXIT)
+  string(APPEND failed "exit code ${rc}, expected ${EXIT}\n")
+endif()
+foreach(re ${EXPECT})
+  if(NOT err MATCHES "${re}")
+    string(APPEND failed "standard error lacks: ${re}\n")
+  endif()
+endforeach()
+foreach(re ${REJECT})
+  if(err MATCHES "${re}")
+    string(APPEND failed "standard error has: ${re}\n")
+  endif()
+endforeach()
+if(SCORES)
+  file(READ ${WORKDIR}/scores.top table)
+  foreach(re ${SCORES})
+    if(NOT table MATCHES "${re}")
+      string(APPEND failed "scores.top lacks: ${re}\n")
+    endif()
+  endforeach()
+endif()
+if(failed)
+  string(REGEX MATCHALL "kimbrel: [^\n]*" lines "${err}")
+  string(REPLACE ";" "\n" lines "${lines}")
+  message(FATAL_ERROR "${failed}(program said:\n${lines})\nfull standard error: ${WORKDIR}/stderr.txt")
+endif()

@@ -1,0 +1,70 @@
+// Benchmark of Kimbrel's 10 ms game tick on the last shipped level made crowded: 200 bots of both
+// kinds shooting and bombing, and the hero firing weapon 2 upwards, so the shot table holds
+// hundreds of shots and bombs. Reported as a share of the 10 ms tick. The engine is
+// the recording fake with drawing records off.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <core/files.h>
+
+#include "FakeOmega.h"
+#include "MegaAI.h"
+#include "MyBigTypotniaPatamyChtoYaLentay.h"
+#include "uFaer.h"
+#include "uGame.h"
+#include "uLevel.h"
+
+namespace {
+
+bool LoadCrowdedLevel(benchmark::State& state) {
+  auto bytes = core::readFile(KIMBREL_LEVELS_DIR "/level5.map");
+  if (!bytes) {
+    state.SkipWithError("level5.map missing");
+    return false;
+  }
+  fake::Install();
+  fake::engine.record = false;
+  fake::engine.files["levels\\level5.map"].assign(bytes->begin(), bytes->end());
+  fake::StartLevel(5);
+  for (int i = 0; i < 200; ++i) SpawnBot(i % 4 == 0 ? 2 : 1, 300.0f + i * 20, i % 4 ? 600 : 100, 100, 1, 3000);
+  SettleGroundBots();
+  SelectWeapon(2);
+  fake::engine.mouseDown = true;
+  fake::engine.mouseX = 512;
+  fake::engine.mouseY = 0;  // the hero fires into the sky: the bots live on and fire back
+  return true;
+}
+
+// Keeps the hero alive in the middle of the crowd.
+void Hold() {
+  Hero.X = 2000;
+  Hero.Y = 632;
+  Hero.HP = 100;
+  Lives = 3;
+}
+
+void BM_GameTick(benchmark::State& state) {
+  if (!LoadCrowdedLevel(state)) return;
+  for (int i = 0; i < 500; ++i) {  // fill the shot table
+    Hold();
+    fake::Tick();
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    Hold();
+    const auto t0 = std::chrono::steady_clock::now();
+    GameTick();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  int bots = 0, shots = 0;
+  for (const auto& b : Bots) bots += b.Alive;
+  for (const auto& s : Shots) shots += s.Active;
+  state.counters["bots"] = bots;
+  state.counters["shots"] = shots;
+  state.counters["share_of_10ms_%"] = seconds / double(state.iterations()) / 0.010 * 100;
+}
+BENCHMARK(BM_GameTick);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -133,7 +133,8 @@ void RunError(int code, const std::string& file) {
   std::fprintf(stderr, "kimbrel: I/O error %d on \"%s\"\n", code, file.c_str());
   core::messageBox("Error", text);
   std::fflush(nullptr);
-  // The failing file operation cannot go on, and the engine's loop is below us on the stack:
-  // the run time's way out is to end the process with the error code.
-  std::exit(code != 0 ? code : 1);
+  // The failing file operation cannot go on, and the engine's loop (with its window, sounds and
+  // pictures) is below us on the stack and cannot be unwound: the process ends here with the
+  // error code, as the run time ends it, without running exit handlers over that live state.
+  std::_Exit(code != 0 ? code : 1);
 }

@@ -4,6 +4,7 @@
 //
 //   picgen OUT_FOLDER
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstdint>
@@ -743,5 +744,8 @@ int main(int argc, char** argv) {
   Picture("bombabybot.bmp", 64, 64, K::Keyed, BotBomb);
   Picture("bombabyhero.bmp", 64, 64, K::Keyed, HeroBomb);
   Picture("logo.gif", 1024, 768, K::Opaque, Logo);
+  // Cairo's and fontconfig's caches, freed so the sanitizer build sees no leak.
+  cairo_debug_reset_static_data();
+  FcFini();
   return 0;
 }

@@ -212,6 +212,7 @@ int main(int argc, char** argv) {
       } else if (s.op == "alt") {
         holdAlt = s.arg != "off";
         altY = s.a;
+        if (!holdAlt) in.keys["Up"] = false;
         next = true;
       } else if (s.op == "teleport") {
         break;

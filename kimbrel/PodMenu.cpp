@@ -95,14 +95,18 @@ void ReadChampions() {
     RunError(std::filesystem::is_directory(path, ec) ? kAccessDenied : ErrorCode(error, kDiskRead),
              kScoresFile);
   }
-  const auto lines =
-      Lines(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+  ParseChampions(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()),
+                 Table);
+}
+
+void ParseChampions(std::string_view text, Tchempion (&table)[5]) {
+  const auto lines = Lines(text);
   for (size_t i = 0; i < 5; ++i) {
     if (2 * i + 1 < lines.size()) {
-      Table[i].Name = lines[2 * i];
-      Table[i].Score = U_StrToInt(lines[2 * i + 1].c_str());
+      table[i].Name = lines[2 * i];
+      table[i].Score = U_StrToInt(lines[2 * i + 1].c_str());
     } else {
-      Table[i] = Tchempion{};  // an incomplete or missing entry
+      table[i] = Tchempion{};  // an incomplete or missing entry
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // One entry of the champions table.
 struct Tchempion {
@@ -14,6 +15,9 @@ struct Tchempion {
 // Reads "scores.top" into the table (a missing file is first created with five ("noname", 0)
 // entries; entries the file lacks are ("noname", 0)). An unreadable file is a run-time I/O error.
 void ReadChampions();
+// The table from the text of "scores.top": name and score lines in turn (LF or CR LF line ends,
+// scores through U_StrToInt); entries the text lacks or has only a name for are ("noname", 0).
+void ParseChampions(std::string_view text, Tchempion (&table)[5]);
 // The table as last read or written, best first.
 const Tchempion (&Champions())[5];
 

@@ -239,18 +239,18 @@ void Starship(cairo_t* cr, bool beacon) {
 // top to bottom so it reads well when turned right over.
 void Gun(cairo_t* cr) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  RoundRect(cr, 4, 20, 56, 8, 3);  // barrel
-  FillInk(cr, kSteelDark);
-  RoundRect(cr, 0, 17, 10, 14, 3);  // muzzle
+  RoundRect(cr, 6, 21, 50, 6, 2);  // barrel
+  FillInk(cr, kSteelDark, 1.5);
+  RoundRect(cr, 2, 19, 9, 10, 2);  // muzzle
   FillInk(cr, kInk, 1);
-  RoundRect(cr, 40, 13, 56, 22, 6);  // body
+  RoundRect(cr, 48, 16, 44, 16, 5);  // body
   FillInk(cr, kSteel);
-  RoundRect(cr, 50, 18, 30, 12, 3);
-  FillInk(cr, kTealDark, 1.5);
+  RoundRect(cr, 56, 20, 24, 8, 2);
+  FillInk(cr, kTealDark, 1);
   Set(cr, kLime);
-  cairo_rectangle(cr, 54, 22, 22, 4);
+  cairo_rectangle(cr, 59, 23, 18, 2);
   cairo_fill(cr);
-  RoundRect(cr, 92, 16, 22, 16, 5);  // stock
+  RoundRect(cr, 90, 18, 24, 12, 4);  // stock
   FillInk(cr, kOliveDark);
 }
 

@@ -115,7 +115,8 @@ void SettleGroundBots() {
     const double gap = top - (double(bot.Y) + bot.Height) - 1;
     if (gap > 1) bot.Y = static_cast<float>(double(bot.Y) + std::floor(gap));
     bool landed = false;
-    const double limit = bottom - top + bot.Height + 16;
+    // Walls far apart (a damaged level) must not make this a hang: at most 200000 steps.
+    const double limit = std::min(bottom - top + bot.Height + 16, 200000.0);
     for (double step = 0; step <= limit; ++step) {
       landed = AnyWallOverlaps(bot.X, bot.Y + bot.Height - 3, bot.Width, 3);
       const float before = bot.Y;
@@ -124,7 +125,9 @@ void SettleGroundBots() {
     }
     if (!landed) {
       bot.Y = static_cast<float>(std::max<double>(startY, bottom - bot.Height));
-      std::fprintf(stderr, "kimbrel: a ground bot at %g, %g has no wall below it; it stands at %g\n",
+      std::fprintf(stderr,
+                   "kimbrel: a ground bot at %g, %g finds no wall to stand on below it; it "
+                   "stands at %g\n",
                    bot.X, startY, bot.Y);
     }
   }

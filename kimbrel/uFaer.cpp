@@ -77,12 +77,12 @@ void HitHero(Tshot& s) {
 void HitBot(Tshot& s, Tunit& bot) {
   const float d = static_cast<float>(s.Damage);
   if (d + 16 >= bot.Width) {
-    Score += 1000;
+    AddScore(1000);
     bot.Alive = 0;
   } else {
     bot.Width -= d;
     bot.X += d;
-    Score += s.Damage;
+    AddScore(s.Damage);
   }
   s.Active = 0;
 }
@@ -98,9 +98,9 @@ void Explode(Tshot& b) {
     if (d > 128) continue;
     if (144 - d >= bot.Height) {
       bot.Alive = 0;
-      Score += 1000;
+      AddScore(1000);
     } else {
-      Score += 128 - RoundToInt(d);
+      AddScore(128 - RoundToInt(d));
       bot.Height -= 128 - d;
       bot.Y += 128 - d;
     }

@@ -54,6 +54,10 @@ void TraceGame(const std::string& line) {
   if (on) std::fprintf(stderr, "kimbrel: %s\n", line.c_str());
 }
 
+void AddScore(int32_t points) {
+  Score = static_cast<int32_t>(static_cast<uint32_t>(Score) + static_cast<uint32_t>(points));
+}
+
 void GameModuleReset() {
   Score = 0;
   SavedHP = 0;
@@ -110,7 +114,7 @@ void Death() {
     PlayMusic("music\\mainmenu.mp3", true);
     MainTimer->Interval = 1000;
   }
-  Lives -= 1;
+  Lives = static_cast<int32_t>(static_cast<uint32_t>(Lives) - 1u);  // wraps, never traps
   TraceGame("death on level " + std::to_string(LevelNumber) + ", lives " + std::to_string(Lives));
   ReadStartPosition();
   Hero.ShipMode = 0;

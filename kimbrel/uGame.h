@@ -7,6 +7,8 @@
 extern int32_t Score;  // never reset during a run of the program
 extern float SavedHP;
 
+// Score := score + points, wrapping round at the 32-bit limits as the counter always has.
+void AddScore(int32_t points);
 void GameModuleReset();  // score 0, no saved HP (tests)
 void GameTick();
 void DrawGame();

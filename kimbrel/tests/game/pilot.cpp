@@ -7,6 +7,7 @@
 // the first game tick follows the one that saw Enter, so the first block has four ticks).
 //
 //   kimbrel_pilot LEVELS_DIR LEVEL_NUMBER ROUTE_FILE > levelN.script
+//   kimbrel_pilot LEVELS_DIR 1 level1.route level2.route ... > game.script   (a whole game)
 //
 // Route file, one step a line ('#' comments), run in order:
 //   speed V          target horizontal speed (pixels a tick, negative to the left)
@@ -66,16 +67,10 @@ struct Input {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: kimbrel_pilot LEVELS_DIR LEVEL_NUMBER ROUTE_FILE\n");
-    return 2;
-  }
-  const std::string dir = argv[1];
-  const int number = std::atoi(argv[2]);
+std::vector<Step> ReadRoute(const std::string& path) {
   std::vector<Step> route;
   {
-    std::istringstream in(ReadText(argv[3]));
+    std::istringstream in(ReadText(path));
     std::string line;
     while (std::getline(in, line)) {
       line = line.substr(0, line.find('#'));
@@ -105,6 +100,18 @@ int main(int argc, char** argv) {
     }
   }
 
+  return route;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: kimbrel_pilot LEVELS_DIR LEVEL_NUMBER ROUTE_FILE [ROUTE_FILE ...]\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const int number = std::atoi(argv[2]);
+  std::vector<Step> route = ReadRoute(argv[3]);
+  int routeIndex = 3;
   fake::Install();
   for (int n = 1; n <= 99; ++n) {
     auto bytes = core::readFile(dir + "/level" + std::to_string(n) + ".map");
@@ -114,7 +121,11 @@ int main(int argc, char** argv) {
   }
   fake::StartLevel(number);
 
-  std::printf("# Replay: completes level %d. Written by kimbrel_pilot from %s.\n", number, argv[3]);
+  if (argc == 4)
+    std::printf("# Replay: completes level %d. Written by kimbrel_pilot from %s.\n", number, argv[3]);
+  else
+    std::printf("# Replay: levels %d to %d in one game. Written by kimbrel_pilot from their routes.\n",
+                number, number + argc - 4);
   int firstBlock = 5;
   Input in;
   if (number == 1) {
@@ -141,9 +152,10 @@ int main(int argc, char** argv) {
     fake::engine.mouseX = i.mouseX;
     fake::engine.mouseY = i.mouseY;
   };
-  const int startLevel = LevelNumber;
-  auto done = [&] { return LevelNumber != startLevel || State != "game"; };
-  auto completed = [&] { return LevelNumber != startLevel; };
+  const int lastLevel = LevelNumber + argc - 4;
+  int currentLevel = LevelNumber;
+  auto done = [&] { return LevelNumber > lastLevel || State != "game"; };
+  auto completed = [&] { return LevelNumber > lastLevel; };
   auto runBlock = [&](int ticks) {
     apply(in);
     for (int i = 0; i < ticks && !done(); ++i) {
@@ -171,6 +183,18 @@ int main(int argc, char** argv) {
   int idle = 0;
   while (!done() && block < maxBlocks) {
     bool jumpNow = false;
+    if (LevelNumber != currentLevel) {
+      // The next level of a whole game: its own route from its start.
+      currentLevel = LevelNumber;
+      route = ReadRoute(argv[++routeIndex]);
+      stepIndex = 0;
+      target = 0;
+      wait = 0;
+      holdAlt = aiming = false;
+      in.fire = false;
+      for (auto& key : in.keys) key.second = false;
+      std::fprintf(stderr, "pilot: block %d level %d\n", block, currentLevel);
+    }
     // Advance through the route's instant steps and find the current goal.
     while (stepIndex < route.size()) {
       const Step& s = route[stepIndex];
@@ -255,13 +279,13 @@ int main(int argc, char** argv) {
       written = in;
     }
     ++idle;
-    const int livesBefore = Lives;
+    const int livesBefore = Lives, levelBefore = LevelNumber;
     static const bool verbose = std::getenv("KIMBREL_PILOT_VERBOSE") != nullptr;
     if (verbose)
       std::fprintf(stderr, "pilot: block %d at %.1f %.1f v %.2f %.2f air %d hp %.0f\n", block,
                    Hero.X, Hero.Y, Hero.VX, Hero.VY, Hero.InAir, Hero.HP);
     runBlock(5);
-    if (Lives != livesBefore) {
+    if (Lives != livesBefore && LevelNumber == levelBefore) {
       std::fprintf(stderr, "pilot: block %d a life lost, back at %.0f %.0f\n", block, Hero.X, Hero.Y);
       break;
     }

@@ -235,23 +235,25 @@ void Starship(cairo_t* cr, bool beacon) {
   }
 }
 
-// The gun, 116 x 48, muzzle to the left (angle 0 of the engine points towards -x); symmetric
+// The gun, 116 x 48: the game turns the picture about its centre, which lies at the hero's
+// hand, so the weapon fills the left half only (grip at the centre, muzzle at the left edge,
+// since the engine's angle 0 points towards -x) and the right half stays transparent. Symmetric
 // top to bottom so it reads well when turned right over.
 void Gun(cairo_t* cr) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  RoundRect(cr, 6, 21, 50, 6, 2);  // barrel
+  RoundRect(cr, 5, 20, 30, 8, 2);  // barrel
   FillInk(cr, kSteelDark, 1.5);
-  RoundRect(cr, 2, 19, 9, 10, 2);  // muzzle
+  RoundRect(cr, 1, 18, 8, 12, 2);  // muzzle
   FillInk(cr, kInk, 1);
-  RoundRect(cr, 48, 16, 44, 16, 5);  // body
+  RoundRect(cr, 26, 14, 28, 20, 5);  // body
   FillInk(cr, kSteel);
-  RoundRect(cr, 56, 20, 24, 8, 2);
+  RoundRect(cr, 31, 19, 16, 10, 2);
   FillInk(cr, kTealDark, 1);
   Set(cr, kLime);
-  cairo_rectangle(cr, 59, 23, 18, 2);
+  cairo_rectangle(cr, 33, 23, 12, 2);
   cairo_fill(cr);
-  RoundRect(cr, 90, 18, 24, 12, 4);  // stock
-  FillInk(cr, kOliveDark);
+  cairo_arc(cr, 56, 24, 5, 0, 2 * kPi);  // the hand on the grip
+  FillInk(cr, kSkin, 1.5);
 }
 
 void HeroBomb(cairo_t* cr) {
@@ -490,46 +492,74 @@ void Grass(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
-// Stars and nebulae over a night gradient; the game tiles it 3 x 3 at 2048 x 1536.
-void Space(cairo_t* cr, int w, int h, uint32_t seed) {
-  Gradient(cr, 0, 0, 0, h, kSkyTop, kSkyLow);
-  cairo_paint(cr);
+// Calls draw(x, y) at (x, y) and, for a picture that is tiled, at the copies one picture away in
+// every direction that reach into it (r: how far the thing reaches), so tiles meet seamlessly.
+void Wrapped(double x, double y, double r, int w, int h, bool wrap,
+             const std::function<void(double, double)>& draw) {
+  for (int i = -1; i <= 1; ++i)
+    for (int j = -1; j <= 1; ++j) {
+      if (!wrap && (i != 0 || j != 0)) continue;
+      const double cx = x + i * w, cy = y + j * h;
+      if (cx + r < 0 || cx - r > w || cy + r < 0 || cy - r > h) continue;
+      draw(cx, cy);
+    }
+}
+
+// Stars and nebulae over the night sky. The game's background (`wrap`) is tiled 3 x 3 at
+// 2048 x 1536, so it has an even ground and everything on it wraps round its edges; the screens
+// have a gradient instead.
+void Space(cairo_t* cr, int w, int h, uint32_t seed, bool wrap = false) {
+  if (wrap) {
+    Set(cr, {0.07, 0.06, 0.19});
+    cairo_paint(cr);
+  } else {
+    Gradient(cr, 0, 0, 0, h, kSkyTop, kSkyLow);
+    cairo_paint(cr);
+  }
   Random rnd(seed);
   for (int i = 0; i < 7; ++i) {
     const double x = rnd.next() * w, y = rnd.next() * h, r = 150 + rnd.next() * 350;
-    cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, r);
     const Colour c = i % 3 == 0 ? Colour{0.5, 0.15, 0.55} : i % 3 == 1 ? Colour{0.1, 0.35, 0.55}
                                                                         : Colour{0.55, 0.25, 0.15};
-    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0.35);
-    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
+    Wrapped(x, y, r, w, h, wrap, [&](double cx, double cy) {
+      cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+      cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0.35);
+      cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
+      cairo_set_source(cr, g);
+      cairo_rectangle(cr, cx - r, cy - r, 2 * r, 2 * r);
+      cairo_fill(cr);
+      cairo_pattern_destroy(g);
+    });
   }
   const int stars = w * h / 2500;
   for (int i = 0; i < stars; ++i) {
     const double x = rnd.next() * w, y = rnd.next() * h, r = 0.6 + rnd.next() * rnd.next() * 2.2;
-    cairo_arc(cr, x, y, r, 0, 2 * kPi);
-    Set(cr, {0.95, 0.93, 0.85}, 0.5 + rnd.next() * 0.45);
-    cairo_fill(cr);
+    const double a = 0.5 + rnd.next() * 0.45;
+    Wrapped(x, y, r, w, h, wrap, [&](double cx, double cy) {
+      cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+      Set(cr, {0.95, 0.93, 0.85}, a);
+      cairo_fill(cr);
+    });
   }
 }
 
 void Background(cairo_t* cr) {
-  Space(cr, 2048, 1536, 11);
+  Space(cr, 2048, 1536, 11, true);
   // far planets
   const double planets[3][4] = {{420, 300, 120, 0}, {1600, 980, 200, 1}, {1200, 260, 60, 2}};
   for (const auto& p : planets) {
     const Colour c = p[3] == 0 ? Colour{0.75, 0.45, 0.30} : p[3] == 1 ? Colour{0.30, 0.55, 0.70}
                                                                       : Colour{0.70, 0.70, 0.55};
-    cairo_pattern_t* g = cairo_pattern_create_radial(p[0] - p[2] * 0.4, p[1] - p[2] * 0.4, p[2] * 0.1,
-                                                     p[0], p[1], p[2]);
-    cairo_pattern_add_color_stop_rgb(g, 0, c.r, c.g, c.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, c.r * 0.25, c.g * 0.25, c.b * 0.3);
-    cairo_set_source(cr, g);
-    cairo_arc(cr, p[0], p[1], p[2], 0, 2 * kPi);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    Wrapped(p[0], p[1], p[2], 2048, 1536, true, [&](double x, double y) {
+      cairo_pattern_t* g =
+          cairo_pattern_create_radial(x - p[2] * 0.4, y - p[2] * 0.4, p[2] * 0.1, x, y, p[2]);
+      cairo_pattern_add_color_stop_rgb(g, 0, c.r, c.g, c.b);
+      cairo_pattern_add_color_stop_rgb(g, 1, c.r * 0.25, c.g * 0.25, c.b * 0.3);
+      cairo_set_source(cr, g);
+      cairo_arc(cr, x, y, p[2], 0, 2 * kPi);
+      cairo_fill(cr);
+      cairo_pattern_destroy(g);
+    });
   }
 }
 

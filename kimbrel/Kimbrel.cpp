@@ -50,11 +50,25 @@ void TraceState() {
 
 void EndProcedure() { OE_Quit(); }
 
+// How many of the assets the engine could not load (handle 0), for the trace.
+int MissingAssets() {
+  const int32_t handles[] = {Tex.Cursor, Tex.Soldier1, Tex.Soldier2, Tex.Starship1, Tex.Starship2,
+                             Tex.StarshipPickup, Tex.MenuBackground, Tex.Bot11, Tex.Bot12, Tex.Bot2,
+                             Tex.Arrow, Tex.Teleport, Tex.Asteroid, Tex.Grass, Tex.Background,
+                             Tex.Spikes, Tex.Gun, Tex.HP, Tex.FirstAid, Tex.Invulnerability,
+                             Tex.BotBomb, Tex.HeroBomb, Font, ShotSound[1], ShotSound[2],
+                             ShotSound[3], ShotSound[4]};
+  int missing = 0;
+  for (int32_t h : handles) missing += h == 0;
+  return missing;
+}
+
 }  // namespace
 
 void LoadProcedure() {
   LoadSounds();
   LoadPictures();
+  if (trace) std::fprintf(stderr, "kimbrel: assets loaded, %d missing\n", MissingAssets());
   SetUpButtons();
   LogoSetUp();
   Camera = Cam2D_Create();

@@ -113,7 +113,10 @@ TEST_F(Level, DamagedFilesLoadWithoutBuildingHugeTables) {
         std::string()}) {
     fake::Install();
     Put(1, text);
+    testing::internal::CaptureStderr();
     fake::StartLevel(1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("level file \"levels\\level1.map\""), std::string::npos) << said;
     EXPECT_LE(Walls.size(), 1u);
     EXPECT_LE(Spikes.size(), 1u);
     EXPECT_LE(Bots.size(), 1u);

@@ -31,20 +31,22 @@ namespace {
 
 // KIMBREL_TRACE=1 reports, on standard error, every change of state (with the main tick it
 // happened in) and every call of the engine's music player, so headless runs can be checked.
-bool trace = false;
-int64_t tickCount = 0;
-std::string tracedState;
-void (*engineMediaPlay)(const char*, bool) = nullptr;
+struct Trace {
+  bool on = false;
+  int64_t ticks = 0;       // main ticks since start
+  std::string state;       // the state last reported
+  void (*engineMediaPlay)(const char*, bool) = nullptr;
+} trace;
 
 void TracedMediaPlay(const char* file, bool repeat) {
   std::fprintf(stderr, "kimbrel: music %s%s\n", file ? file : "", repeat ? " repeating" : "");
-  if (engineMediaPlay) engineMediaPlay(file, repeat);
+  if (trace.engineMediaPlay) trace.engineMediaPlay(file, repeat);
 }
 
 void TraceState() {
-  if (!trace || State == tracedState) return;
-  tracedState = State;
-  std::fprintf(stderr, "kimbrel: tick %lld state %s\n", static_cast<long long>(tickCount),
+  if (!trace.on || State == trace.state) return;
+  trace.state = State;
+  std::fprintf(stderr, "kimbrel: tick %lld state %s\n", static_cast<long long>(trace.ticks),
                State.c_str());
 }
 
@@ -65,10 +67,20 @@ int MissingAssets() {
 
 }  // namespace
 
+void ShellReset() {
+  State.clear();
+  Tex = TextureHandles{};
+  Font = 0;
+  for (int32_t& s : ShotSound) s = 0;
+  LogoReset();
+  ChampionsReset();
+  trace = Trace{};
+}
+
 void LoadProcedure() {
   LoadSounds();
   LoadPictures();
-  if (trace) std::fprintf(stderr, "kimbrel: assets loaded, %d missing\n", MissingAssets());
+  if (trace.on) std::fprintf(stderr, "kimbrel: assets loaded, %d missing\n", MissingAssets());
   SetUpButtons();
   LogoSetUp();
   Camera = Cam2D_Create();
@@ -90,7 +102,7 @@ void DrawDispatch() {
 
 void MainTick() {
   MainTimer->Interval = 10;
-  ++tickCount;
+  ++trace.ticks;
   TraceState();
   // Each comparison sees the state the previous update left, so a state entered during this
   // tick is updated at once when it comes later in the order.
@@ -117,9 +129,9 @@ void LogoTick() {
 
 int RunKimbrel() {
   if (!LoadOMEGA("OMEGA.dll")) return 1;
-  trace = std::getenv("KIMBREL_TRACE") != nullptr;
-  if (trace) {
-    engineMediaPlay = Media_Play;
+  trace.on = std::getenv("KIMBREL_TRACE") != nullptr;
+  if (trace.on) {
+    trace.engineMediaPlay = Media_Play;
     Media_Play = TracedMediaPlay;
   }
   MainTimer = Timer_Create(MainTick, 10, 1);
@@ -134,7 +146,7 @@ int RunKimbrel() {
   OE_SetScreenOptions(1024, 768, 32, 0, true, 0);
   OE_ShowCursor(false);
   OE_Init(16, 0);
-  if (trace) std::fprintf(stderr, "kimbrel: tick %lld end\n", static_cast<long long>(tickCount));
+  if (trace.on) std::fprintf(stderr, "kimbrel: tick %lld end\n", static_cast<long long>(trace.ticks));
   State.clear();
   return 0;
 }

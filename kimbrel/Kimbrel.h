@@ -16,6 +16,10 @@ extern OE_Camera2D* Camera;
 // The whole program; returns the exit code.
 int RunKimbrel();
 
+// Every shell module back to its state at program start: the state string, the asset handles,
+// the logo, the champions table and the trace (tests).
+void ShellReset();
+
 // The procedures the engine calls (exposed for tests).
 void LoadProcedure();
 void DrawDispatch();

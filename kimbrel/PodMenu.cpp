@@ -81,6 +81,10 @@ std::vector<std::string> Lines(std::string_view text) {
 
 const Tchempion (&Champions())[5] { return Table; }
 
+void ChampionsReset() {
+  for (Tchempion& c : Table) c = Tchempion{};
+}
+
 void ReadChampions() {
   const auto path = core::mapWindowsPath(kScoresFile, true);
   std::error_code ec;

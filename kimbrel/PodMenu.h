@@ -20,6 +20,7 @@ void ReadChampions();
 void ParseChampions(std::string_view text, Tchempion (&table)[5]);
 // The table as last read or written, best first.
 const Tchempion (&Champions())[5];
+void ChampionsReset();  // the table as at program start (tests)
 
 // Reads "scores.top", inserts (score, name) if it beats entry 5, rewrites the file and shows
 // the table (state "chempions").

@@ -12,29 +12,33 @@
 
 namespace {
 
-int32_t LogoTexture = 0;
-float LogoAlpha = 0;       // 0..about 255.45
-uint8_t FadingOut = 0;     // 1 once the logo has been fully shown
+struct LogoScreen {
+  int32_t Texture = 0;
+  float Alpha = 0;        // 0 .. about 255.45
+  uint8_t FadingOut = 0;  // 1 once the logo has been fully shown
+} logo;
 
 constexpr float kFadeStep = 0.65f;  // alpha per 10 ms step
 constexpr uint32_t kLogoKey = 0x4829312;  // above 0xFFFFFF: no transparent colour
 
 }  // namespace
 
+void LogoReset() { logo = LogoScreen{}; }
+
 void LogoSetUp() {
-  LogoAlpha = 0;
-  FadingOut = 0;
-  LogoTexture = Tex_LoadFromFile("pictures\\logo.gif", kLogoKey, 266);
+  logo.Alpha = 0;
+  logo.FadingOut = 0;
+  logo.Texture = Tex_LoadFromFile("pictures\\logo.gif", kLogoKey, 266);
   LogoTimer->Active = 1;
 }
 
 void LogoStep() {
-  if (FadingOut)
-    LogoAlpha -= kFadeStep;
+  if (logo.FadingOut)
+    logo.Alpha -= kFadeStep;
   else
-    LogoAlpha += kFadeStep;
-  if (LogoAlpha >= 255) FadingOut = 1;
-  if (LogoAlpha <= 0 && FadingOut) {
+    logo.Alpha += kFadeStep;
+  if (logo.Alpha >= 255) logo.FadingOut = 1;
+  if (logo.Alpha <= 0 && logo.FadingOut) {
     LogoTimer->Active = 0;
     PlayMusic("music\\mainmenu.mp3", true);
     SetUpButtons();
@@ -43,5 +47,6 @@ void LogoStep() {
 }
 
 void LogoDraw() {
-  SSprite_Draw(LogoTexture, 0, 0, 1024, 768, static_cast<int32_t>(std::lround(LogoAlpha)), 0, 1);
+  SSprite_Draw(logo.Texture, 0, 0, 1024, 768, static_cast<int32_t>(std::lround(logo.Alpha)), 0,
+               1);
 }

@@ -24,7 +24,7 @@ void Call(const std::string& what) { engine.calls.push_back(what); }
 void Install(const std::string& dir) {
   engine = Engine{};
   core::setProgramDir(dir);
-  State.clear();
+  ShellReset();
   Key_Down = [](int32_t k) { return engine.held.count(k) > 0; };
   Key_Press = [](int32_t k) { return engine.pressed.count(k) > 0; };
   Key_BeginReadText = [](const char*) {

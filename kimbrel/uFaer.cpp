@@ -4,6 +4,7 @@
 // platforms and offset, the camera and the shot sounds loaded by the shell.
 #include "uFaer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Kimbrel.h"
@@ -109,6 +110,11 @@ void Explode(Tshot& b) {
 
 bool TrailCrossesBot(float x1, float y1, float x2, float y2, const Tunit& b) {
   const float l = b.X, t = b.Y, r = b.X + b.Width, bt = b.Y + b.Height;
+  // A trail more than a pixel away from the bot's box crosses none of its edges: skip the four
+  // segment tests (the margin keeps every case the tests could decide either way).
+  if (std::max(x1, x2) < std::min(l, r) - 1 || std::min(x1, x2) > std::max(l, r) + 1 ||
+      std::max(y1, y2) < std::min(t, bt) - 1 || std::min(y1, y2) > std::max(t, bt) + 1)
+    return false;
   return SegmentsCross(x1, y1, x2, y2, l, t, r, t) || SegmentsCross(x1, y1, x2, y2, r, t, r, bt) ||
          SegmentsCross(x1, y1, x2, y2, r, bt, l, bt) || SegmentsCross(x1, y1, x2, y2, l, t, l, bt);
 }

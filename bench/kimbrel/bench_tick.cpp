@@ -1,10 +1,11 @@
 // Benchmark of Kimbrel's 10 ms game tick on the last shipped level made crowded: 200 bots of both
-// kinds shooting and bombing, and the hero firing weapon 2 upwards, so the shot table holds
-// hundreds of shots and bombs. Reported as a share of the 10 ms tick. The engine is
-// the recording fake with drawing records off.
+// kinds walking, shooting and bombing, the hero firing weapon 2, and 300 more shots in flight,
+// all tested against every bot, wall and platform. Reported as a share of the 10 ms tick. The
+// engine is the recording fake with drawing and sound records off.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <vector>
 #include <core/files.h>
 
 #include "FakeOmega.h"
@@ -16,6 +17,8 @@
 
 namespace {
 
+std::vector<Tunit> crowd;  // the bots as spawned, to bring back the ones killed
+
 bool LoadCrowdedLevel(benchmark::State& state) {
   auto bytes = core::readFile(KIMBREL_LEVELS_DIR "/level5.map");
   if (!bytes) {
@@ -26,8 +29,10 @@ bool LoadCrowdedLevel(benchmark::State& state) {
   fake::engine.record = false;
   fake::engine.files["levels\\level5.map"].assign(bytes->begin(), bytes->end());
   fake::StartLevel(5);
-  for (int i = 0; i < 200; ++i) SpawnBot(i % 4 == 0 ? 2 : 1, 300.0f + i * 20, i % 4 ? 600 : 100, 100, 1, 3000);
+  for (int i = 0; i < 200; ++i)
+    SpawnBot(i % 25 == 0 ? 2 : 1, 300.0f + i * 20, i % 25 ? 600 : 100, 100, 1, 3000);
   SettleGroundBots();
+  crowd = Bots;
   SelectWeapon(2);
   fake::engine.mouseDown = true;
   fake::engine.mouseX = 512;
@@ -35,12 +40,19 @@ bool LoadCrowdedLevel(benchmark::State& state) {
   return true;
 }
 
-// Keeps the hero alive in the middle of the crowd.
+// Keeps the hero alive in the middle of the crowd, and the crowd whole (stomps and bombs kill).
 void Hold() {
   Hero.X = 2000;
   Hero.Y = 632;
   Hero.HP = 100;
   Lives = 3;
+  for (size_t i = 0; i < Bots.size() && i < crowd.size(); ++i)
+    if (!Bots[i].Alive) Bots[i] = crowd[i];
+  // And 300 long-range shots rising through the sky above the level, tested against everything.
+  int active = 0;
+  for (const auto& s : Shots) active += s.Active;
+  for (int i = active; i < 300; ++i)
+    CreateShot(1, 300, 1000000, 2, 0, 300.0f + i * 15, -2000, 90);
 }
 
 void BM_GameTick(benchmark::State& state) {

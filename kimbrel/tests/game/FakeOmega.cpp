@@ -97,6 +97,7 @@ void Install() {
   U_StrToInt = StrToInt;
   Cam2D_Set = [](OE_Camera2D*) {};
   Snd_Play = [](int32_t s, bool, int32_t vol, int32_t, int32_t) {
+    if (!engine.record) return;
     engine.sounds.push_back(s);
     engine.volumes.push_back(vol);
   };

@@ -27,7 +27,7 @@ struct Engine {
   std::set<int> pressed;   // keys newly pressed this tick (Key_Press; cleared by Tick)
   bool mouseDown = false;  // left button held
   int mouseX = 512, mouseY = 384;
-  bool record = true;
+  bool record = true;        // record draw calls and sounds
   std::vector<DrawCall> draws;
   std::vector<int32_t> sounds;                    // sound handles played, in order
   std::vector<int32_t> volumes;

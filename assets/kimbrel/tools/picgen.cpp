@@ -256,28 +256,34 @@ void Gun(cairo_t* cr) {
   FillInk(cr, kSkin, 1.5);
 }
 
+// The hero's bomb falls nose down: fins at the top, a rounded casing with a teal band.
 void HeroBomb(cairo_t* cr) {
+  cairo_translate(cr, 32, 32);
+  cairo_scale(cr, 1.15, 1.15);
+  cairo_translate(cr, -32, -30);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_move_to(cr, 22, 10);
-  cairo_line_to(cr, 42, 10);
-  cairo_line_to(cr, 38, 22);
-  cairo_line_to(cr, 26, 22);
+  cairo_move_to(cr, 32, 14);  // fins
+  cairo_line_to(cr, 16, 4);
+  cairo_line_to(cr, 16, 16);
+  cairo_line_to(cr, 48, 16);
+  cairo_line_to(cr, 48, 4);
   cairo_close_path(cr);
   FillInk(cr, kTealDark);
-  cairo_arc(cr, 32, 38, 20, 0, 2 * kPi);
-  cairo_pattern_t* g = cairo_pattern_create_radial(26, 30, 2, 32, 38, 22);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.6, 0.95, 0.7);
-  cairo_pattern_add_color_stop_rgb(g, 1, kTealDark.r, kTealDark.g, kTealDark.b);
-  cairo_set_source(cr, g);
+  cairo_move_to(cr, 22, 18);  // casing
+  cairo_curve_to(cr, 22, 12, 42, 12, 42, 18);
+  cairo_line_to(cr, 44, 40);
+  cairo_curve_to(cr, 44, 56, 20, 56, 20, 40);
+  cairo_close_path(cr);
+  Gradient(cr, 20, 0, 44, 0, {0.55, 0.60, 0.66}, {0.18, 0.20, 0.24});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
   Set(cr, kInk);
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
-  Set(cr, kGold);
-  cairo_set_line_width(cr, 4);
-  cairo_arc(cr, 32, 38, 20, kPi * 0.15, kPi * 0.85);
-  cairo_stroke(cr);
+  cairo_rectangle(cr, 21, 26, 22, 6);  // band
+  FillInk(cr, kLime, 1.5);
+  Set(cr, {1, 1, 1}, 0.45);  // highlight
+  cairo_rectangle(cr, 25, 34, 3, 12);
+  cairo_fill(cr);
 }
 
 void BotBomb(cairo_t* cr) {

@@ -212,6 +212,21 @@ TEST_F(Rules, SpikesKillEvenTheInvulnerable) {
   EXPECT_EQ(Hero.HP, -1111);
 }
 
+TEST_F(Rules, SpikesAnimateWhileShown) {
+  Load({100, 872, 0, 1, 0, 1000, 3000, 1200, 0, 0, 1, 520, 936, 700, 936, 0, 5000, 0, 3});
+  Spikes[0].Counter = 10000;
+  Spikes[1].State = -50;  // hidden from -50 down
+  SpikeAnimationStep();
+  EXPECT_EQ(Spikes[0].Counter, 0);  // past 10000 it starts again
+  EXPECT_EQ(Spikes[1].Counter, 0);
+  for (int i = 0; i < 13; ++i) SpikeAnimationStep();
+  fake::Frame();
+  std::vector<float> frames;
+  for (const auto& d : engine.draws)
+    if (d.kind == "frame") frames.push_back(d.args[4]);
+  EXPECT_EQ(frames, std::vector<float>{4});  // 13 mod 10 + 1
+}
+
 // ---- Bots ----
 
 TEST_F(Rules, SpawnReusesDeadSlots) {

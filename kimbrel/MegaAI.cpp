@@ -94,15 +94,14 @@ void SpawnBot(int kind, float x, float y, float hp, float shotDamage, float base
 void SettleGroundBots() {
   // The walls' bounding box: a bot whose feet pass its bottom can never land, so it stops there.
   bool any = false;
-  double top = 0, bottom = 0;
+  double bottom = 0;
   for (int32_t i = 0; i < WallCount; ++i) {
     const TWall& w = Walls[i];
-    const double wt = std::min<double>(w.Y, double(w.Y) + w.Height);
     const double wb = std::max<double>(w.Y, double(w.Y) + w.Height);
-    top = any ? std::min(top, wt) : wt;
     bottom = any ? std::max(bottom, wb) : wb;
     any = true;
   }
+  std::vector<const TWall*> below;
   for (auto& bot : Bots) {
     if (bot.Kind != 1 || bot.X == 9999 || bot.Y == 9999) continue;
     if (!any) {
@@ -111,17 +110,38 @@ void SettleGroundBots() {
       continue;
     }
     const float startY = bot.Y;
-    // Far above the walls the feet cannot touch anything: skip ahead in whole pixels.
-    const double gap = top - (double(bot.Y) + bot.Height) - 1;
-    if (gap > 1) bot.Y = static_cast<float>(double(bot.Y) + std::floor(gap));
+    // Only walls across the bot's columns whose bottom is still below its feet can meet the feet
+    // strip on the way down: the x test does not depend on y, and the strip only moves down. So
+    // each step tests those alone (a damaged level with many bots and walls must load at once).
+    below.clear();
+    double top = 0;
+    for (int32_t i = 0; i < WallCount; ++i) {
+      const TWall& w = Walls[i];
+      if (bot.X + bot.Width > w.X && w.X + w.Width > bot.X &&
+          w.Y + w.Height > bot.Y + bot.Height - 3) {
+        const double wt = std::min<double>(w.Y, double(w.Y) + w.Height);
+        top = below.empty() ? wt : std::min(top, wt);
+        below.push_back(&w);
+      }
+    }
     bool landed = false;
-    // Walls far apart (a damaged level) must not make this a hang: at most 200000 steps.
-    const double limit = std::min(bottom - top + bot.Height + 16, 200000.0);
-    for (double step = 0; step <= limit; ++step) {
-      landed = AnyWallOverlaps(bot.X, bot.Y + bot.Height - 3, bot.Width, 3);
-      const float before = bot.Y;
-      bot.Y += 1;
-      if (landed || bot.Y == before || double(bot.Y) + bot.Height - 3 >= bottom) break;
+    if (!below.empty()) {
+      // Far above those walls the feet cannot touch anything: skip ahead in whole pixels.
+      const double gap = top - (double(bot.Y) + bot.Height) - 1;
+      if (gap > 1) bot.Y = static_cast<float>(double(bot.Y) + std::floor(gap));
+      // A float too large to step by one pixel must not make this a hang: at most 200000 steps.
+      const double limit = std::min(bottom - top + bot.Height + 16, 200000.0);
+      for (double step = 0; step <= limit; ++step) {
+        for (const TWall* w : below)
+          if (Overlap(w->X, w->Y, w->Width, w->Height, bot.X, bot.Y + bot.Height - 3, bot.Width,
+                      3)) {
+            landed = true;
+            break;
+          }
+        const float before = bot.Y;
+        bot.Y += 1;
+        if (landed || bot.Y == before || double(bot.Y) + bot.Height - 3 >= bottom) break;
+      }
     }
     if (!landed) {
       bot.Y = static_cast<float>(std::max<double>(startY, bottom - bot.Height));

@@ -289,6 +289,22 @@ TEST_F(Rules, GroundBotWithNoWallBelowStopsAtTheBottomOfTheWalls) {
   EXPECT_EQ(Bots[0].Y, 1200 - 64);
 }
 
+TEST_F(Rules, GroundBotsSettleOnTheFirstWallUnderThemHoweverFar) {
+  // The floor, and a ledge 400000 pixels down to the right of it.
+  struct Case {
+    long x;
+    float y;
+  } cases[] = {{100, 1000 - 64 + 2},       // one pixel into the floor
+               {5100, 400000 - 64 + 2},    // on the far ledge, not at the box's bottom
+               {4000, 400010 - 64}};       // nothing under it: the bottom of the walls' box
+  for (const auto& c : cases) {
+    Load({100, 872, 1, c.x, 0, 0, 1, 2, 0, 1000, 3000, 1200, 5000, 400000, 6000, 400010, 0, 0, -1,
+          0, 9000, 0, 3});
+    ASSERT_EQ(Bots.size(), 1u);
+    EXPECT_EQ(Bots[0].Y, c.y) << c.x;
+  }
+}
+
 // ---- Weapons, shots and bombs ----
 
 TEST_F(Rules, ShotDirectionsFromAngles) {

@@ -1,7 +1,8 @@
 // Benchmark of Kimbrel's 10 ms game tick on the last shipped level made crowded: 200 bots of both
 // kinds walking, shooting and bombing, the hero firing weapon 2, and 300 more shots in flight,
 // all tested against every bot, wall and platform. Reported as a share of the 10 ms tick. The
-// engine is the recording fake with drawing and sound records off.
+// engine is the recording fake with drawing and sound records off. Also the loading of a damaged
+// level with many bots and walls.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -76,6 +77,27 @@ void BM_GameTick(benchmark::State& state) {
   state.counters["share_of_10ms_%"] = seconds / double(state.iterations()) / 0.010 * 100;
 }
 BENCHMARK(BM_GameTick);
+
+// Loading a damaged level (it happens inside a tick): 300 ground bots over a column with no floor,
+// beside 300 short walls stacked 666 pixels apart, so every bot settles past all of them.
+void BM_LoadManyBotsNoFloor(benchmark::State& state) {
+  std::vector<long> f = {0, 0, 300};
+  for (int i = 0; i < 300; ++i) f.insert(f.end(), {5000, 0, 0, 1});
+  f.push_back(300);
+  for (int i = 0; i < 300; ++i) f.insert(f.end(), {0, i * 666L, 10, i * 666L + 10});
+  f.insert(f.end(), {0, 0, -1, 0, 0, 0, 3});
+  fake::Install();
+  fake::engine.record = false;
+  fake::engine.files["levels\\level1.map"] = fake::LevelText(f);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    fake::StartLevel(1);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.counters["share_of_10ms_%"] = seconds / double(state.iterations()) / 0.010 * 100;
+}
+BENCHMARK(BM_LoadManyBotsNoFloor);
 
 }  // namespace
 

@@ -407,11 +407,25 @@ TEST_F(Rules, BombFlattensOrKillsByDistance) {
 }
 
 TEST_F(Rules, OwnBombOnTheHeroCostsFiveOverDistance) {
-  Stand(1000);
-  DropBomb(1000 + 32 - 32 + 1, 872 + 64 - 32, 128, 1);
-  Hits();
-  EXPECT_NEAR(Hero.HP, 95, 1e-4);
-  EXPECT_EQ(Shots[0].Active, 0);
+  for (float d : {1.0f, 0.0f}) {
+    fake::Install();
+    Load(fake::FlatLevel());
+    Stand(1000);
+    DropBomb(1000 + 32 - 32 + d, 872 + 64 - 32, 128, 1);
+    Hits();
+    EXPECT_EQ(Shots[0].Active, 0);
+    if (d == 1) {
+      EXPECT_NEAR(Hero.HP, 95, 1e-4);
+      continue;
+    }
+    // Right on the hero the loss is unbounded: the next tick is a death and a respawn.
+    EXPECT_EQ(Hero.HP, -INFINITY);
+    fake::Frame();
+    fake::Tick();
+    EXPECT_EQ(Lives, 2);
+    EXPECT_EQ(Hero.HP, 100);
+    EXPECT_EQ(Hero.X, 100);
+  }
 }
 
 // ---- Drawing ----

@@ -72,6 +72,33 @@ TEST_F(Rules, BothDirectionKeysCancelButFaceLeft) {
   EXPECT_EQ(FacingRight, 0);
 }
 
+TEST_F(Rules, WallsBounceTheHero) {
+  // A column standing on the floor at x 600, and right of it a ledge above from y 700 to 750.
+  Load({100, 872, 0, 3, 0, 1000, 3000, 1200, 600, 0, 700, 1000, 1000, 700, 3000, 750, 0, 0, -1, 0,
+        5000, 0, 3});
+  struct Case {
+    float x, y, vx, vy;          // before
+    float toX, toY, toVX, toVY;  // after one update
+  } cases[] = {
+      // Into the column: bounced by the right side, then moved again by the left side.
+      {538, 872, 2, 0, 538 - 2 * 0.9975f, 872, -0.9975f, 0},
+      // Head into the ledge while rising: pushed down by fives, then a third of the new speed.
+      {1100, 745, 0, -10, 1100, 751 + 1.5f, 0, 4.5f},
+  };
+  for (const auto& c : cases) {
+    Hero.X = c.x;
+    Hero.Y = c.y;
+    Hero.VX = c.vx;
+    Hero.VY = c.vy;
+    Hero.InAir = 1;
+    HeroUpdate();
+    EXPECT_NEAR(Hero.X, c.toX, 1e-3) << c.x;
+    EXPECT_NEAR(Hero.Y, c.toY, 1e-3) << c.x;
+    EXPECT_NEAR(Hero.VX, c.toVX, 1e-4) << c.x;
+    EXPECT_NEAR(Hero.VY, c.toVY, 1e-4) << c.x;
+  }
+}
+
 TEST_F(Rules, PlatformsCarryOrLiftTheHero) {
   for (uint8_t down : {0, 1}) {
     Load({100, 872, 0, 0, 0, 1, 1000, 500, 400, -1, 0, 5000, 0, 3});
@@ -294,9 +321,9 @@ TEST_F(Rules, GroundBotsSettleOnTheFirstWallUnderThemHoweverFar) {
   struct Case {
     long x;
     float y;
-  } cases[] = {{100, 1000 - 64 + 2},       // one pixel into the floor
-               {5100, 400000 - 64 + 2},    // on the far ledge, not at the box's bottom
-               {4000, 400010 - 64}};       // nothing under it: the bottom of the walls' box
+  } cases[] = {{100, 1000 - 64 + 2},     // one pixel into the floor
+               {5100, 400000 - 64 + 2},  // on the far ledge, not at the box's bottom
+               {4000, 400010 - 64}};     // nothing under it: the bottom of the walls' box
   for (const auto& c : cases) {
     Load({100, 872, 1, c.x, 0, 0, 1, 2, 0, 1000, 3000, 1200, 5000, 400000, 6000, 400010, 0, 0, -1,
           0, 9000, 0, 3});

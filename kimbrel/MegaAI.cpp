@@ -15,6 +15,7 @@
 #include "uFaer.h"
 #include "uGame.h"
 #include "uLoad.h"
+#include "Rounding.h"
 
 std::vector<Tunit> Bots;
 std::vector<TSpike> Spikes;
@@ -24,14 +25,6 @@ namespace {
 
 // The shot-interval spread needs any uniform source; a fixed seed keeps replays exact.
 std::minstd_rand spread(12345);
-
-int32_t RoundToInt(float v) {
-  if (!std::isfinite(v)) return 0;
-  double r = std::round(static_cast<double>(v));
-  if (r > 2147483647.0) return 2147483647;
-  if (r < -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(r);
-}
 
 bool AnyWallOverlaps(float x, float y, float w, float h) {
   for (int32_t i = 0; i < WallCount; ++i)

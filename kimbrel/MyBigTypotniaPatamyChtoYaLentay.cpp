@@ -9,6 +9,7 @@
 #include "OMEGA.h"
 #include "uCollision.h"
 #include "uFaer.h"
+#include "Rounding.h"
 
 Tunit Hero{};
 uint8_t FacingRight = 0;
@@ -30,14 +31,6 @@ bool WallOverlaps(const TWall& w, float x, float y, float width, float height) {
 
 bool PlatformOverlaps(const TPlatform& p, float x, float y, float width, float height) {
   return Overlap(p.X, p.Y, kPlatformSize, kPlatformSize, x, y, width, height);
-}
-
-int32_t RoundToInt(float v) {
-  if (!std::isfinite(v)) return 0;
-  double r = std::round(static_cast<double>(v));
-  if (r > 2147483647.0) return 2147483647;
-  if (r < -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(r);
 }
 
 void Friction(float amount) {

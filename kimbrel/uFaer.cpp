@@ -15,19 +15,12 @@
 #include "uGame.h"
 #include "uLevel.h"
 #include "uLoad.h"
+#include "Rounding.h"
 
 TWeapon Weapon{};
 std::vector<Tshot> Shots;
 
 namespace {
-
-int32_t RoundToInt(float v) {
-  if (!std::isfinite(v)) return 0;
-  double r = std::round(static_cast<double>(v));
-  if (r > 2147483647.0) return 2147483647;
-  if (r < -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(r);
-}
 
 uint32_t ShotColour(int32_t type) {
   switch (type) {

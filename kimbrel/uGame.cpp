@@ -16,6 +16,7 @@
 #include "uFaer.h"
 #include "uLevel.h"
 #include "uLoad.h"
+#include "Rounding.h"
 
 int32_t Score = 0;
 float SavedHP = 0;
@@ -23,14 +24,6 @@ float SavedHP = 0;
 namespace {
 
 constexpr int kRestartKey = 84;  // 'T'
-
-int32_t RoundToInt(float v) {
-  if (!std::isfinite(v)) return 0;
-  double r = std::round(static_cast<double>(v));
-  if (r > 2147483647.0) return 2147483647;
-  if (r < -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(r);
-}
 
 void CountDown(Tunit& u) {
   if (u.CanShoot == 0) {

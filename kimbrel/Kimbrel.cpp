@@ -127,7 +127,7 @@ void LogoTick() {
 
 }  // namespace
 
-int RunKimbrel() {
+int RunKimbrel(OE_Procedure draw) {
   if (!LoadOMEGA("OMEGA.dll")) return 1;
   trace.on = std::getenv("KIMBREL_TRACE") != nullptr;
   if (trace.on) {
@@ -141,7 +141,7 @@ int RunKimbrel() {
   InvulnerabilityTimer->Active = 0;
   SpikeTimer->Active = 0;
   OE_RegProcedure(1, LoadProcedure);
-  OE_RegProcedure(0, DrawDispatch);
+  OE_RegProcedure(0, draw);
   OE_RegProcedure(2, EndProcedure);
   OE_SetScreenOptions(1024, 768, 32, 0, true, 0);
   OE_ShowCursor(false);

@@ -13,8 +13,7 @@ extern OE_Timer* SpikeTimer;            // 10 ms, spike animation; started by a 
 extern OE_Timer* InvulnerabilityTimer;  // 15000 ms, ends invulnerability and stops itself
 extern OE_Camera2D* Camera;
 
-// The whole program; returns the exit code.
-int RunKimbrel();
+
 
 // Every shell module back to its state at program start: the state string, the asset handles,
 // the logo, the champions table and the trace (tests).
@@ -24,6 +23,10 @@ void ShellReset();
 void LoadProcedure();
 void DrawDispatch();
 void MainTick();
+
+// The whole program; returns the exit code. `draw` is the per-frame procedure (the draw
+// dispatch; a benchmark passes one that times it).
+int RunKimbrel(OE_Procedure draw = DrawDispatch);
 
 // A file the game needs cannot be opened, read or written: the run-time I/O error report (a
 // message box "Error", "Runtime error <code> at <address>", the file named on standard error),

@@ -12,54 +12,19 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
+#include "../frame_times.h"
 #include "Kimbrel.h"
-#include "MegaAI.h"
-#include "OMEGA.h"
-#include "uGame.h"
 #include "uLoad.h"
-#include "uLogo.h"
 
 namespace {
 
-std::vector<double> drawSeconds, frameSeconds;
-double lastFrame = 0;
-bool haveLast = false;
+bench::FrameTimes times;
 
-double CpuSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-void TimedDraw() {
-  const bool game = State == "game";
-  const double t0 = CpuSeconds();
-  DrawDispatch();
-  const double t1 = CpuSeconds();
-  if (game) {
-    drawSeconds.push_back(t1 - t0);
-    if (haveLast) frameSeconds.push_back(t0 - lastFrame);
-  }
-  lastFrame = t0;
-  haveLast = game;
-}
-
-void Report(benchmark::State& state, const std::vector<double>& times) {
-  size_t i = 0;
-  double total = 0;
-  for (auto _ : state) {
-    const double t = times[i++ % times.size()];
-    total += t;
-    state.SetIterationTime(t);
-  }
-  state.counters["share_of_frame_%"] = total / double(state.iterations()) * 60 * 100;
-}
+void TimedDraw() { times.Frame(State == "game", DrawDispatch); }
 
 }  // namespace
 
@@ -81,33 +46,16 @@ int main(int argc, char** argv) {
   }
   setenv("PLATFORM_SCRIPT", script.c_str(), 1);
 
-  // The program's start-up, with the frame procedure timed.
-  if (!LoadOMEGA("OMEGA.dll")) return 1;
-  MainTimer = Timer_Create(MainTick, 10, 1);
-  LogoTimer = Timer_Create(LogoStep, 10, 1);
-  SpikeTimer = Timer_Create(SpikeAnimationStep, 10, 1);
-  InvulnerabilityTimer = Timer_Create(InvulnerabilityEnd, 15000, 1);
-  InvulnerabilityTimer->Active = 0;
-  SpikeTimer->Active = 0;
-  OE_RegProcedure(1, LoadProcedure);
-  OE_RegProcedure(0, TimedDraw);
-  OE_RegProcedure(2, [] { OE_Quit(); });
-  OE_SetScreenOptions(1024, 768, 32, 0, true, 0);
-  OE_ShowCursor(false);
-  OE_Init(16, 0);
+  // The program itself, with the frame procedure timed.
+  if (RunKimbrel(TimedDraw) != 0) return 1;
   std::filesystem::remove(script);
-  if (drawSeconds.empty() || frameSeconds.empty()) {
+  if (times.Empty()) {
     std::fprintf(stderr, "bench_kimbrel_frame: no game frames were drawn\n");
     return 1;
   }
 
   benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("BM_DrawGame/level1", [](benchmark::State& s) { Report(s, drawSeconds); })
-      ->UseManualTime()
-      ->Iterations(int64_t(drawSeconds.size()));
-  benchmark::RegisterBenchmark("BM_WholeFrame/level1", [](benchmark::State& s) { Report(s, frameSeconds); })
-      ->UseManualTime()
-      ->Iterations(int64_t(frameSeconds.size()));
+  times.Register("BM_DrawGame/level1", "level1");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

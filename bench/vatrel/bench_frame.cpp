@@ -10,53 +10,23 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
+#include "../frame_times.h"
 #include "OMEGA.h"
 #include "Vatrel.h"
 
 namespace {
 
-std::vector<double> drawSeconds, frameSeconds;
-double lastFrame = 0;
-bool haveLast = false;
+bench::FrameTimes times;
 int frames = 0;
 
-double CpuSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-void TimedDrawFrame() {
-  const double t0 = CpuSeconds();
-  DrawFrame();
-  const double t1 = CpuSeconds();
-  // The first second is the way to the land being measured.
-  if (++frames > 60) {
-    drawSeconds.push_back(t1 - t0);
-    if (haveLast) frameSeconds.push_back(t0 - lastFrame);
-  }
-  lastFrame = t0;
-  haveLast = true;
-}
-
-void Report(benchmark::State& state, const std::vector<double>& times) {
-  size_t i = 0;
-  double total = 0;
-  for (auto _ : state) {
-    const double t = times[i++ % times.size()];
-    total += t;
-    state.SetIterationTime(t);
-  }
-  state.counters["share_of_frame_%"] = total / double(state.iterations()) * 60 * 100;
-}
+// The first second is the way to the land being measured.
+void TimedDrawFrame() { times.Frame(++frames > 60, DrawFrame); }
 
 }  // namespace
 
@@ -88,18 +58,13 @@ int main(int argc, char** argv) {
   OE_RegProcedure(0, TimedDrawFrame);
   OE_Init(16, 0);
   std::filesystem::remove(script);
-  if (drawSeconds.empty() || frameSeconds.empty()) {
+  if (times.Empty()) {
     std::fprintf(stderr, "bench_vatrel_frame: no frames were drawn\n");
     return 1;
   }
 
   benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("BM_DrawFrame/land6", [](benchmark::State& s) { Report(s, drawSeconds); })
-      ->UseManualTime()
-      ->Iterations(int64_t(drawSeconds.size()));
-  benchmark::RegisterBenchmark("BM_WholeFrame/land6", [](benchmark::State& s) { Report(s, frameSeconds); })
-      ->UseManualTime()
-      ->Iterations(int64_t(frameSeconds.size()));
+  times.Register("BM_DrawFrame/land6", "land6");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

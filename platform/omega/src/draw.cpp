@@ -81,12 +81,10 @@ class Mesh {
       }
       SDL_BlendMode old;
       SDL_GetRenderDrawBlendMode(r, &old);
-      if (!solid.empty() || hasSolidRect_) {
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        if (!solid.empty())
-          SDL_RenderGeometry(r, nullptr, solid.data(), static_cast<int>(solid.size()), nullptr, 0);
-        fillRects(r, true);
-      }
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+      if (!solid.empty())
+        SDL_RenderGeometry(r, nullptr, solid.data(), static_cast<int>(solid.size()), nullptr, 0);
+      fillRects(r, true);
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
       fillRects(r, false);
       SDL_SetRenderDrawBlendMode(r, old);
@@ -96,7 +94,6 @@ class Mesh {
     }
     v_.clear();
     rects_.clear();
-    hasSolidRect_ = false;
   }
 
  private:
@@ -132,7 +129,6 @@ class Mesh {
     const float x0 = std::min({a.x, b.x, c.x, d.x}), x1 = std::max({a.x, b.x, c.x, d.x});
     const float y0 = std::min({a.y, b.y, c.y, d.y}), y1 = std::max({a.y, b.y, c.y, d.y});
     rects_.push_back({SDL_FRect{x0, y0, x1 - x0, y1 - y0}, col});
-    hasSolidRect_ |= col.a == 255;
     return true;
   }
 
@@ -159,7 +155,6 @@ class Mesh {
   }
 
   std::vector<Rect> rects_;
-  bool hasSolidRect_ = false;
   void put(Vec p, SDL_Color c) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) p = {-1e6f, -1e6f};
     p.x = std::clamp(p.x, -1e6f, 1e6f);

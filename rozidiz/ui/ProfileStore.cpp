@@ -92,9 +92,9 @@ bool readValue(Reader& r, ProfileValue& v, std::string* error) {
       --r.left;
       return true;
     default:
-      // The program never writes other types; what follows cannot be trusted.
-      *error = "unknown value type " + std::to_string(v.type);
-      return false;
+      // Other types carry no payload: the value is kept as it is (name and type) and written
+      // back the same way.
+      return true;
   }
 }
 

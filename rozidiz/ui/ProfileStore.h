@@ -18,7 +18,7 @@ namespace rozidiz {
 struct ProfileValue {
   enum Type : int32_t { Integer = 0, Float = 1, String = 2, Block = 3, Bool = 4 };
   std::wstring name;
-  int32_t type = Integer;
+  int32_t type = Integer;     // 0 to 4; a value of any other type has no payload
   int32_t integer = 0;
   uint32_t floatBits = 0;     // the float's bytes, kept exactly
   std::wstring text;          // type 2

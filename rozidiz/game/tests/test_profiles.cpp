@@ -152,6 +152,42 @@ TEST_F(ProfilesTest, EveryValueTypeSurvivesARoundTrip) {
   EXPECT_EQ(readAll(dir / "profile.dat"), b);
 }
 
+// A value of a type outside 0 to 4 has no payload: it is kept, the values and profiles after it
+// are read as usual, and a save writes the file back unchanged.
+TEST_F(ProfilesTest, UnknownValueTypesHaveNoPayloadAndLoseNothing) {
+  std::vector<uint8_t> b;
+  i32(b, 2);
+  i32(b, 0);  // profile 0: an unknown type between its name and its score
+  i32(b, 4);
+  units(b, "_PLAYERNAME_");
+  i32(b, 2);
+  units(b, "Ann");
+  units(b, "ODD");
+  i32(b, 9);
+  units(b, "");
+  i32(b, -7);
+  units(b, "SCORE");
+  i32(b, 0);
+  i32(b, 340);
+  i32(b, 1);  // profile 1 after it
+  i32(b, 1);
+  units(b, "_PLAYERNAME_");
+  i32(b, 2);
+  units(b, "Bo");
+  writeAll(dir / "profile.dat", b);
+  ProfileStore s;
+  ASSERT_TRUE(s.Load(path("profile.dat")));
+  EXPECT_EQ(logText().find("damaged"), std::string::npos) << logText();
+  ASSERT_EQ(s.profiles().size(), 2u);
+  EXPECT_EQ(s.profiles()[0].values.size(), 4u);
+  EXPECT_EQ(s.profiles()[0].values[1].type, 9);
+  EXPECT_EQ(s.profiles()[0].values[2].type, -7);
+  EXPECT_EQ(s.GetInteger(L"SCORE", 0), 340);
+  EXPECT_STREQ(s.GetName(1), L"Bo");
+  ASSERT_TRUE(s.Save());
+  EXPECT_EQ(readAll(dir / "profile.dat"), b);
+}
+
 TEST_F(ProfilesTest, FailedSaveKeepsTheOldFileAndSaysSo) {
   ProfileStore s;
   s.Create(1, L"Dee");
@@ -194,12 +230,10 @@ TEST_F(ProfilesTest, DamagedFilesKeepCompleteProfilesAndLogOneLine) {
       {"huge value count", {}, 1},
       {"negative name length", {}, 1},
       {"name longer than the file", {}, 1},
-      {"unknown type", {}, 1},
   };
   i32(cases[2].tail, 4), i32(cases[2].tail, 0x7fffffff);
   i32(cases[3].tail, 4), i32(cases[3].tail, 1), i32(cases[3].tail, -1);
   i32(cases[4].tail, 4), i32(cases[4].tail, 1), i32(cases[4].tail, 0x40000000);
-  i32(cases[5].tail, 4), i32(cases[5].tail, 1), i32(cases[5].tail, 0), i32(cases[5].tail, 9), i32(cases[5].tail, 0);
   for (const Case& c : cases) {
     std::vector<uint8_t> file = good;
     file.insert(file.end(), c.tail.begin(), c.tail.end());

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "IoError.h"
 #include "Kimbrel.h"
 #include "OMEGA.h"
 #include "uLevel.h"
@@ -24,24 +25,6 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr const char* kScoresFile = "scores.top";
 
 Tchempion Table[5];
-
-// The run time's I/O error codes.
-constexpr int kFileNotFound = 2, kAccessDenied = 5, kDiskRead = 100, kDiskWrite = 101;
-
-int ErrorCode(int error, int otherwise) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return kFileNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-      return kAccessDenied;
-    default:
-      return otherwise;
-  }
-}
 
 std::string Serialize(const Tchempion (&table)[5]) {
   std::string text;
@@ -58,7 +41,7 @@ void WriteTable(const Tchempion (&table)[5]) {
   const std::string text = Serialize(table);
   errno = 0;
   if (!core::writeFileAtomic(core::mapWindowsPath(kScoresFile, true), text.data(), text.size()))
-    RunError(ErrorCode(errno, kDiskWrite), kScoresFile);
+    RunError(IoErrorCode(errno, kDiskWrite), kScoresFile);
 }
 
 // Splits into lines at LF; a CR before the LF belongs to the line end. Text after the last line
@@ -94,11 +77,7 @@ void ReadChampions() {
   }
   errno = 0;
   const auto data = core::readFile(path);
-  if (!data) {
-    const int error = errno;  // a folder in the file's place cannot be read, as on Windows
-    RunError(std::filesystem::is_directory(path, ec) ? kAccessDenied : ErrorCode(error, kDiskRead),
-             kScoresFile);
-  }
+  if (!data) RunError(ReadErrorCode(path, errno), kScoresFile);
   ParseChampions(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()),
                  Table);
 }

@@ -8,11 +8,13 @@
 #include <core/files.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "IoError.h"
 #include "Kimbrel.h"
 #include "MegaAI.h"
 #include "Music.h"
@@ -38,21 +40,25 @@ constexpr float kParked = 9999;
 
 std::string FileName(const std::string& number) { return "levels\\level" + number + ".map"; }
 
-std::optional<std::string> ReadFromDisk(const std::string& name) {
-  auto bytes = core::readFile(core::mapWindowsPath(name, true));
-  if (!bytes) return std::nullopt;
-  return std::string(bytes->begin(), bytes->end());
-}
 
 bool ExistsOnDisk(const std::string& name) {
   std::error_code ec;
   return std::filesystem::exists(core::mapWindowsPath(name, true), ec);
 }
 
+// The level file's text; a file that cannot be read ends the program with the code of the
+// actual failure. A test's source has no failure but "not there".
 std::string ReadOrStop(const std::string& name) {
-  auto text = LevelFiles.Read ? LevelFiles.Read(name) : ReadFromDisk(name);
-  if (!text) RunError(2, name);
-  return *text;
+  if (LevelFiles.Read) {
+    auto text = LevelFiles.Read(name);
+    if (!text) RunError(kFileNotFound, name);
+    return *text;
+  }
+  const auto path = core::mapWindowsPath(name, true);
+  errno = 0;
+  auto bytes = core::readFile(path);
+  if (!bytes) RunError(ReadErrorCode(path, errno), name);
+  return std::string(bytes->begin(), bytes->end());
 }
 
 // The file's lines in order (line ends CR LF, LF or a lone CR, as the run time's text files

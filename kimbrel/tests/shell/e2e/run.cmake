@@ -2,7 +2,8 @@
 # see or keep.
 #   cmake -DEXE=prog -DDATA=build/kimbrel -DSCRIPT=... -DWORKDIR=... [-DMUSIC=0] [-DSCORES=file]
 #         [-DEXPECT=re|...] [-DREJECT=re|...] [-DEXIT=code] [-DSHOTCHECK=tool]
-#         [-DPIXELS=file,x,y,w,h,rrggbb,min[,max]|...] [-DSCORES_AFTER=file] -P run.cmake
+#         [-DPIXELS=file,x,y,w,h,rrggbb,min[,max]|...] [-DSCORES_AFTER=file]
+#         [-DFOLDER_FOR=data/file] -P run.cmake
 # The folder gets the program, the engine and links to the data (without "music" when MUSIC is
 # 0), and SCORES as its "scores.top" (none when not given). The program runs from WORKDIR/run,
 # not its own folder, so the data must be found beside the program. EXPECT: regular expressions
@@ -21,6 +22,19 @@ file(COPY ${DATA}/${EXE} ${DATA}/libomega.so DESTINATION ${prog})
 set(folders pictures fonts sounds levels)
 if(NOT MUSIC STREQUAL "0")
   list(APPEND folders music)
+endif()
+# FOLDER_FOR=levels/levelN.map puts a folder in that data file's place (the rest of its folder
+# is linked file by file).
+if(FOLDER_FOR)
+  get_filename_component(blocked_dir ${FOLDER_FOR} DIRECTORY)
+  list(REMOVE_ITEM folders ${blocked_dir})
+  file(MAKE_DIRECTORY ${prog}/${blocked_dir})
+  file(GLOB entries RELATIVE ${DATA}/${blocked_dir} ${DATA}/${blocked_dir}/*)
+  foreach(e ${entries})
+    file(CREATE_LINK ${DATA}/${blocked_dir}/${e} ${prog}/${blocked_dir}/${e} SYMBOLIC)
+  endforeach()
+  file(REMOVE ${prog}/${FOLDER_FOR})
+  file(MAKE_DIRECTORY ${prog}/${FOLDER_FOR})
 endif()
 foreach(f ${folders})
   file(CREATE_LINK ${DATA}/${f} ${prog}/${f} SYMBOLIC)

@@ -129,6 +129,7 @@ void LogoTick() {
 
 int RunKimbrel(OE_Procedure draw) {
   if (!LoadOMEGA("OMEGA.dll")) return 1;
+  RemoveStaleChampionsFiles();
   trace.on = std::getenv("KIMBREL_TRACE") != nullptr;
   if (trace.on) {
     trace.engineMediaPlay = Media_Play;

@@ -6,6 +6,7 @@
 #include <core/files.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -25,6 +26,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr const char* kScoresFile = "scores.top";
 
 Tchempion Table[5];
+bool TableDamaged = false;  // the file last read held lines the table could not keep
 
 std::string Serialize(const Tchempion (&table)[5]) {
   std::string text;
@@ -37,10 +39,28 @@ std::string Serialize(const Tchempion (&table)[5]) {
   return text;
 }
 
+std::filesystem::path ScoresPath() { return core::mapWindowsPath(kScoresFile, true); }
+
 void WriteTable(const Tchempion (&table)[5]) {
   const std::string text = Serialize(table);
+  const auto path = ScoresPath();
+  if (TableDamaged) {
+    // The rewrite would lose what could not be read: keep the file as it was first.
+    std::filesystem::path kept;
+    std::string error;
+    errno = 0;
+    if (!core::keepDamagedCopy(path, &kept, &error)) {
+      std::fprintf(stderr, "kimbrel: could not keep the damaged %s: %s\n", kScoresFile,
+                   error.c_str());
+      RunError(IoErrorCode(errno, kDiskWrite), kScoresFile);
+    }
+    if (!kept.empty())
+      std::fprintf(stderr, "kimbrel: %s could not be read whole; it is kept as %s\n", kScoresFile,
+                   kept.string().c_str());
+    TableDamaged = false;
+  }
   errno = 0;
-  if (!core::writeFileAtomic(core::mapWindowsPath(kScoresFile, true), text.data(), text.size()))
+  if (!core::writeFileAtomic(path, text.data(), text.size()))
     RunError(IoErrorCode(errno, kDiskWrite), kScoresFile);
 }
 
@@ -66,10 +86,18 @@ const Tchempion (&Champions())[5] { return Table; }
 
 void ChampionsReset() {
   for (Tchempion& c : Table) c = Tchempion{};
+  TableDamaged = false;
+}
+
+void RemoveStaleChampionsFiles() {
+  const size_t n = core::removeStaleTempFiles(ScoresPath()).size();
+  if (n > 0)
+    std::fprintf(stderr, "kimbrel: removed %zu temporary file(s) left beside %s by an interrupted "
+                 "save\n", n, kScoresFile);
 }
 
 void ReadChampions() {
-  const auto path = core::mapWindowsPath(kScoresFile, true);
+  const auto path = ScoresPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     Tchempion empty[5];
@@ -78,20 +106,30 @@ void ReadChampions() {
   errno = 0;
   const auto data = core::readFile(path);
   if (!data) RunError(ReadErrorCode(path, errno), kScoresFile);
-  ParseChampions(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()),
-                 Table);
+  TableDamaged = !ParseChampions(
+      std::string_view(reinterpret_cast<const char*>(data->data()), data->size()), Table);
 }
 
-void ParseChampions(std::string_view text, Tchempion (&table)[5]) {
+bool ParseChampions(std::string_view text, Tchempion (&table)[5]) {
   const auto lines = Lines(text);
+  auto blank = [](std::string_view s) { return s.find_first_not_of(" \t\r") == s.npos; };
+  auto trimmed = [](std::string_view s) {
+    const size_t b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");
+    return b == s.npos ? std::string_view() : s.substr(b, e - b + 1);
+  };
+  bool whole = true;
   for (size_t i = 0; i < 5; ++i) {
     if (2 * i + 1 < lines.size()) {
       table[i].Name = lines[2 * i];
       table[i].Score = U_StrToInt(lines[2 * i + 1].c_str());
+      whole = whole && trimmed(lines[2 * i + 1]) == std::to_string(table[i].Score);
     } else {
       table[i] = Tchempion{};  // an incomplete or missing entry
+      whole = whole && (2 * i >= lines.size() || blank(lines[2 * i]));
     }
   }
+  for (size_t i = 10; i < lines.size(); ++i) whole = whole && blank(lines[i]);
+  return whole;
 }
 
 void EnterChampion(int32_t score, const std::string& name) {

@@ -17,7 +17,12 @@ struct Tchempion {
 void ReadChampions();
 // The table from the text of "scores.top": name and score lines in turn (LF or CR LF line ends,
 // scores through U_StrToInt); entries the text lacks or has only a name for are ("noname", 0).
-void ParseChampions(std::string_view text, Tchempion (&table)[5]);
+// False when rewriting the table would lose something of the text (a score that is not a plain
+// number, a name without its score, lines after the tenth): the next rewrite first keeps the
+// file beside itself as "scores.top.damaged" (numbered further when that exists).
+bool ParseChampions(std::string_view text, Tchempion (&table)[5]);
+// At start: removes what interrupted rewrites of "scores.top" left beside it.
+void RemoveStaleChampionsFiles();
 // The table as last read or written, best first.
 const Tchempion (&Champions())[5];
 void ChampionsReset();  // the table as at program start (tests)

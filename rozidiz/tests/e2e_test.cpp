@@ -320,3 +320,40 @@ TEST_F(E2E, MenuBackgroundGameCompletesTheLevel) {
   EXPECT_GT(valueOf(profiles[0], L"SCORE")->integer, 0);
   EXPECT_GT(valueOf(profiles[0], L"TIME")->integer, 0);
 }
+
+// Left over from a save killed halfway and from a file damaged on disk: the stale temporary
+// files of the two files it saves go at start (nothing else), and the damaged profile file is
+// kept beside itself, next to an older kept copy, before the profile screen rewrites it.
+TEST_F(E2E, StaleTempFilesGoAndADamagedProfileFileIsKept) {
+  fs::create_directories(userDir());
+  rozidiz::Profile ann{0, {}};
+  ann.values.push_back({L"_PLAYERNAME_", rozidiz::ProfileValue::String, 0, 0, L"Ann", {}, 0});
+  std::vector<uint8_t> bytes = rozidiz::SerializeProfiles({ann});
+  bytes[0] = 2;                                        // two profiles, the second cut short
+  bytes.insert(bytes.end(), {1, 0, 0, 0, 3, 0, 0, 0, 9, 0});
+  const std::string damaged(bytes.begin(), bytes.end());
+  std::ofstream(userDir() / "profile.dat", std::ios::binary) << damaged;
+  std::ofstream(userDir() / "profile.dat.damaged") << "an earlier copy";
+  for (const char* name : {".profile.dat.tmp-999999999", ".game.cfg.tmp-999999999",
+                           ".profile.dat.tmp-999999999.keep", "profile.dat.tmp-999999999"})
+    std::ofstream(userDir() / name) << "half a save";
+
+  Result r = run("wait 1500\n" + std::string(kProfileButton) + "wait 1200\n" + clickRow(1) +
+                 "text Bo\nwait 100\nkey tap Return\nwait 300\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(fs::exists(userDir() / ".profile.dat.tmp-999999999"));
+  EXPECT_FALSE(fs::exists(userDir() / ".game.cfg.tmp-999999999"));
+  EXPECT_TRUE(fs::exists(userDir() / ".profile.dat.tmp-999999999.keep"));
+  EXPECT_TRUE(fs::exists(userDir() / "profile.dat.tmp-999999999"));
+  EXPECT_NE(r.log.find("Removed 1 temporary file(s) left beside"), std::string::npos) << r.log;
+
+  EXPECT_EQ(readText(userDir() / "profile.dat.damaged"), "an earlier copy");
+  EXPECT_EQ(readText(userDir() / "profile.dat.damaged.2"), damaged);
+  EXPECT_NE(r.log.find("is damaged"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("is kept as '" + (userDir() / "profile.dat.damaged.2").string() + "'"),
+            std::string::npos) << r.log;
+  auto profiles = profilesIn(userDir() / "profile.dat");
+  ASSERT_EQ(profiles.size(), 2u);
+  EXPECT_EQ(valueOf(profiles[0], L"_PLAYERNAME_")->text, L"Ann");
+  EXPECT_EQ(valueOf(profiles[1], L"_PLAYERNAME_")->text, L"Bo");
+}

@@ -160,8 +160,13 @@ void ProfileStore::log(const std::wstring& line) const {
 
 bool ProfileStore::Load(const std::wstring& path) {
   Clear();
+  damaged_ = false;
   if (!path.empty()) path_ = path;
   const std::filesystem::path file(hge::toUtf8(path_));
+  const size_t stale = core::removeStaleTempFiles(file).size();
+  if (stale > 0)
+    log(hge::format(L"Removed %d temporary file(s) left beside '%s' by an interrupted save.",
+                    static_cast<int>(stale), path_.c_str()));
   auto bytes = core::readFile(file);
   if (!bytes) {
     if (!Save()) return false;
@@ -172,6 +177,7 @@ bool ProfileStore::Load(const std::wstring& path) {
   if (!ParseProfiles(bytes->data(), bytes->size(), profiles_, &error)) {
     log(hge::format(L"Profile file '%s' is damaged (%S); %d profile(s) kept.", path_.c_str(),
                     error.c_str(), static_cast<int>(profiles_.size())));
+    damaged_ = true;
     return false;
   }
   return true;
@@ -182,6 +188,19 @@ bool ProfileStore::Save(const std::wstring& path) {
   if (path_.empty()) return false;
   const std::vector<uint8_t> bytes = SerializeProfiles(profiles_);
   std::string error;
+  if (damaged_) {
+    // What could not be read would be lost with this rewrite: keep the file as it was first.
+    std::filesystem::path kept;
+    if (!core::keepDamagedCopy(std::filesystem::path(hge::toUtf8(path_)), &kept, &error)) {
+      log(hge::format(L"Could not keep a copy of the damaged profile file '%s' (%S); it is not "
+                      L"rewritten.", path_.c_str(), error.c_str()));
+      return false;
+    }
+    if (!kept.empty())
+      log(hge::format(L"The damaged profile file '%s' is kept as '%S'.", path_.c_str(),
+                      kept.string().c_str()));
+    damaged_ = false;
+  }
   if (!core::writeFileAtomic(std::filesystem::path(hge::toUtf8(path_)), bytes.data(), bytes.size(),
                              &error)) {
     log(hge::format(L"Could not save profiles to '%s': %S", path_.c_str(), error.c_str()));

@@ -2,7 +2,7 @@
 // has a slot index and named values (the name "_PLAYERNAME_", the records "SCORE" and "TIME").
 // The file is little-endian; texts are UTF-16 units (one per wchar_t, see hge/wide.h). Saving is
 // crash-safe (core::writeFileAtomic); a damaged file keeps the profiles read completely and
-// logs one line through the engine. Wherever an index is taken, a negative one means the
+// logs one line through the engine, and is copied beside itself before it is first rewritten. Wherever an index is taken, a negative one means the
 // selected profile.
 #pragma once
 
@@ -44,8 +44,8 @@ class ProfileStore {
   ProfileStore(const ProfileStore&) = delete;
   ProfileStore& operator=(const ProfileStore&) = delete;
 
-  // Empties the store and reads the file (path remembered when not empty). A missing file is
-  // created empty first. False when nothing could be read or the file was damaged.
+  // Empties the store and reads the file (path remembered when not empty), after removing what
+  // interrupted saves left beside it. A missing file is created empty first. False when nothing could be read or the file was damaged.
   bool Load(const std::wstring& path);
   // Writes the whole store to the given (then remembered) or remembered path.
   bool Save(const std::wstring& path = std::wstring());
@@ -79,6 +79,7 @@ class ProfileStore {
   std::vector<Profile> profiles_;
   int selected_ = -1;  // index of the selected profile, -1 none
   std::wstring path_;
+  bool damaged_ = false;  // the file was read as damaged and has not been rewritten since
 };
 
 }  // namespace rozidiz

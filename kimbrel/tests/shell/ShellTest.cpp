@@ -103,6 +103,39 @@ TEST_F(Shell, AMissingOrShortTableIsMendedWithEmptyEntries) {
   EXPECT_EQ(Champions()[0].Score, 0);
 }
 
+// A table whose rewrite would lose lines of the file is kept beside it first, once.
+TEST_F(Shell, ADamagedTableIsKeptBeforeItIsRewritten) {
+  struct Case {
+    std::string text;
+    bool whole;
+  } cases[] = {
+      {kTable, true},
+      {"", true},
+      {"ace\n900\nbee\n700\n", true},                     // fewer entries, LF line ends
+      {"ace\r\n 900 \r\n", true},                          // blanks around a score
+      {std::string(kTable) + "\r\n", true},                 // a blank line after the tenth
+      {"ace\r\n900\r\ncat\r\n", false},                    // a name without its score
+      {"ace\r\nlots\r\n", false},                          // a score that is not a number
+      {"ace\r\n0900\r\n", false},
+      {std::string(kTable) + "fox\r\n50\r\n", false},      // a sixth entry
+  };
+  for (const Case& c : cases) {
+    Tchempion table[5];
+    EXPECT_EQ(ParseChampions(c.text, table), c.whole) << c.text;
+  }
+
+  const std::string damaged = "ace\r\n900\r\nbee\r\nlots\r\ncat\r\n";
+  WriteScores(damaged);
+  EnterChampion(-10000, "noname");
+  EXPECT_EQ(ReadScores(), "ace\r\n900\r\nbee\r\n0\r\nnoname\r\n0\r\nnoname\r\n0\r\nnoname\r\n0\r\n");
+  std::ifstream in(dir_ / "scores.top.damaged", std::ios::binary);
+  std::stringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), damaged);
+  EnterChampion(-10000, "noname");  // whole now: no second copy
+  EXPECT_FALSE(fs::exists(dir_ / "scores.top.damaged.2"));
+}
+
 TEST_F(Shell, AFailedWriteKeepsTheOldTableAndEndsWithTheIOError) {
   WriteScores(kTable);
   // The crash-safe write goes through a temporary file beside the table; a folder in its place

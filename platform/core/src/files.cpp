@@ -4,10 +4,12 @@
 #include "core/utf8.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +70,33 @@ fs::path matchCase(const fs::path& p) {
     cur = next;
   }
   return cur;
+}
+
+// writeFileAtomic's temporary file for path is this followed by the writer's PID.
+std::string tempPrefix(const fs::path& path) { return "." + path.filename().string() + ".tmp-"; }
+
+// Writes all of data to fd; false with errno set on failure.
+bool writeAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void syncFolder(const fs::path& dir) {
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
 }
 
 }  // namespace
@@ -151,22 +180,14 @@ bool writeFileAtomic(const fs::path& path, const void* data, size_t size, std::s
   };
   fs::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
-  fs::path tmp = dir / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()));
+  fs::path tmp = dir / (tempPrefix(path) + std::to_string(::getpid()));
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail("cannot create " + tmp.string(), {});
-  const char* p = static_cast<const char*>(data);
-  size_t left = size;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int saved = errno;
-      ::close(fd);
-      errno = saved;
-      return fail("cannot write " + tmp.string(), tmp);
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
+  if (!writeAll(fd, data, size)) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return fail("cannot write " + tmp.string(), tmp);
   }
   if (::fsync(fd) != 0) {
     int saved = errno;
@@ -176,12 +197,77 @@ bool writeFileAtomic(const fs::path& path, const void* data, size_t size, std::s
   }
   if (::close(fd) != 0) return fail("cannot close " + tmp.string(), tmp);
   if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path.string(), tmp);
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  syncFolder(dir);
   return true;
+}
+
+std::vector<fs::path> removeStaleTempFiles(const fs::path& path) {
+  std::vector<fs::path> removed;
+  fs::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+  const std::string prefix = tempPrefix(path);
+  const auto now = fs::file_time_type::clock::now();
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code sec;
+    if (!it->is_regular_file(sec) || it->is_symlink(sec)) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    const bool gone = pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH);
+    const auto written = fs::last_write_time(it->path(), sec);
+    const bool old = !sec && now - written > std::chrono::hours(1);
+    if (gone || pid == ::getpid() || old) {
+      if (::unlink(it->path().c_str()) == 0) removed.push_back(it->path());
+    }
+  }
+  return removed;
+}
+
+bool keepDamagedCopy(const fs::path& path, fs::path* kept, std::string* error) {
+  if (kept) kept->clear();
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what + " (" + std::strerror(errno) + ")";
+    return false;
+  };
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return true;  // nothing there to lose
+  errno = 0;
+  const auto bytes = readFile(path);
+  if (!bytes) return fail("cannot read " + path.string());
+  fs::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+  const std::string base = path.filename().string() + ".damaged";
+  for (int n = 1; n <= 9999; ++n) {
+    const fs::path copy = dir / (n == 1 ? base : base + "." + std::to_string(n));
+    // O_EXCL: an earlier copy, even one made at this moment by another run, is never replaced.
+    int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return fail("cannot create " + copy.string());
+    }
+    if (!writeAll(fd, bytes->data(), bytes->size()) || ::fsync(fd) != 0) {
+      int saved = errno;
+      ::close(fd);
+      ::unlink(copy.c_str());
+      errno = saved;
+      return fail("cannot write " + copy.string());
+    }
+    if (::close(fd) != 0) {
+      int saved = errno;
+      ::unlink(copy.c_str());
+      errno = saved;
+      return fail("cannot close " + copy.string());
+    }
+    syncFolder(dir);
+    if (kept) *kept = copy;
+    return true;
+  }
+  errno = EEXIST;
+  return fail("too many kept copies of " + path.string());
 }
 
 }  // namespace core

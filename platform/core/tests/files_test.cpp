@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
+
+#include <unistd.h>
 
 #include "core/files.h"
 
@@ -48,5 +52,66 @@ TEST(Files, AtomicWriteReplacesOrKeepsTheOldFile) {
   for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
   EXPECT_FALSE(core::readFile(dir / "missing"));
+  fs::remove_all(dir);
+}
+
+TEST(Files, StaleTempFilesOfThisNameAloneAreRemoved) {
+  auto dir = fs::temp_directory_path() / ("core_stale_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto put = [&](const std::string& name) { std::ofstream(dir / name) << "x"; };
+  const std::string me = std::to_string(::getpid()), parent = std::to_string(::getppid());
+  const std::string gone = "999999999";  // above any PID the kernel hands out
+  put("profile.dat");
+  put(".profile.dat.tmp-" + gone);
+  put(".profile.dat.tmp-" + me);
+  put(".profile.dat.tmp-" + parent);     // a running program may be saving right now
+  put(".profile.dat.tmp-1");             // PID taken again long after the kill
+  fs::last_write_time(dir / ".profile.dat.tmp-1",
+                      fs::file_time_type::clock::now() - std::chrono::hours(2));
+  put(".profile.dat.tmp-" + gone + "x");  // not the pattern
+  put(".profile.dat.tmp-");
+  put(".game.cfg.tmp-" + gone);           // another file's
+  put("profile.dat.tmp-" + gone);
+  fs::create_directories(dir / (".profile.dat.tmp-" + gone + "0"));  // not a file
+
+  auto removed = core::removeStaleTempFiles(dir / "profile.dat");
+  std::set<std::string> names;
+  for (auto& p : removed) names.insert(p.filename().string());
+  const std::set<std::string> want = {".profile.dat.tmp-" + gone, ".profile.dat.tmp-" + me,
+                                      ".profile.dat.tmp-1"};
+  EXPECT_EQ(names, want);
+  std::set<std::string> left;
+  for (auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
+  EXPECT_EQ(left.size(), 7u);
+  for (auto& w : want) EXPECT_FALSE(left.count(w)) << w;
+  fs::remove_all(dir);
+}
+
+TEST(Files, DamagedCopiesAreNumberedAndNeverReplaced) {
+  auto dir = fs::temp_directory_path() / ("core_damaged_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto f = dir / "scores.top";
+  auto text = [](const fs::path& p) {
+    auto d = core::readFile(p);
+    return d ? std::string(d->begin(), d->end()) : std::string("(none)");
+  };
+  fs::path kept = "unset";
+  EXPECT_TRUE(core::keepDamagedCopy(f, &kept));  // no file: nothing to keep
+  EXPECT_TRUE(kept.empty());
+  std::ofstream(f) << "first";
+  ASSERT_TRUE(core::keepDamagedCopy(f, &kept));
+  EXPECT_EQ(kept, dir / "scores.top.damaged");
+  std::ofstream(f) << "second";
+  ASSERT_TRUE(core::keepDamagedCopy(f, &kept));
+  EXPECT_EQ(kept, dir / "scores.top.damaged.2");
+  fs::remove(dir / "scores.top.damaged");  // a gap is filled; later numbers stay as they are
+  std::ofstream(f) << "third";
+  ASSERT_TRUE(core::keepDamagedCopy(f, &kept));
+  EXPECT_EQ(kept, dir / "scores.top.damaged");
+  EXPECT_EQ(text(dir / "scores.top.damaged"), "third");
+  EXPECT_EQ(text(dir / "scores.top.damaged.2"), "second");
+  EXPECT_EQ(text(f), "third");
   fs::remove_all(dir);
 }

@@ -443,6 +443,7 @@ class Engine final : public HGE {
     junkReported_.clear();
     if (name.empty()) return;
     fs::path p = core::mapWindowsPath(hge::toUtf8(name));
+    core::removeStaleTempFiles(p);  // the settings are rewritten crash-safely (iniSave)
     std::error_code ec;
     bool exists = fs::exists(p, ec);
     if (!ini_.load(p) && exists)

@@ -8,8 +8,10 @@
 # 0), and SCORES as its "scores.top" (none when not given). The program runs from WORKDIR/run,
 # not its own folder, so the data must be found beside the program. EXPECT: regular expressions
 # standard error must match; REJECT: ones it must not match. PIXELS: screenshot checks.
-# SCORES_AFTER: the file "scores.top" must then equal.
-foreach(v EXPECT REJECT PIXELS)
+# SCORES_AFTER: the file "scores.top" must then equal. PUT: "file>name|..." files put into the
+# program folder; AFTER: "name>file|..." files there that must then equal the given ones;
+# ABSENT: "name|..." files there that must then be gone.
+foreach(v EXPECT REJECT PIXELS PUT AFTER ABSENT)
   string(REPLACE "|" ";" ${v} "${${v}}")
 endforeach()
 if(NOT DEFINED EXIT)
@@ -42,6 +44,12 @@ endforeach()
 if(SCORES)
   file(COPY_FILE ${SCORES} ${prog}/scores.top)
 endif()
+foreach(put ${PUT})
+  string(REPLACE ">" ";" put "${put}")
+  list(GET put 0 from)
+  list(GET put 1 name)
+  file(COPY_FILE ${from} ${prog}/${name})
+endforeach()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
           PLATFORM_SCRIPT=${SCRIPT} PLATFORM_DRAW=shots KIMBREL_TRACE=1 ${prog}/${EXE}
@@ -84,6 +92,24 @@ if(SCORES_AFTER)
     string(APPEND failed "scores.top is:\n${got}\nexpected:\n${want}\n")
   endif()
 endif()
+foreach(after ${AFTER})
+  string(REPLACE ">" ";" after "${after}")
+  list(GET after 0 name)
+  list(GET after 1 wantfile)
+  file(READ ${wantfile} want HEX)
+  set(got "(no file)")
+  if(EXISTS ${prog}/${name})
+    file(READ ${prog}/${name} got HEX)
+  endif()
+  if(NOT got STREQUAL want)
+    string(APPEND failed "${name} differs from ${wantfile}\n")
+  endif()
+endforeach()
+foreach(name ${ABSENT})
+  if(EXISTS ${prog}/${name})
+    string(APPEND failed "${name} is still there\n")
+  endif()
+endforeach()
 if(failed)
   message(FATAL_ERROR "${failed}full standard error: ${WORKDIR}/stderr.txt\n${err}")
 endif()

@@ -36,4 +36,17 @@ std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path);
 bool writeFileAtomic(const std::filesystem::path& path, const void* data, size_t size,
                      std::string* error = nullptr);
 
+// Removes what interrupted runs left of writeFileAtomic's temporary files for path: regular
+// files named exactly ".NAME.tmp-PID" beside it whose process is gone, is this one (nothing is
+// being written yet when a program calls this at start) or which are over an hour old (the PID
+// was taken again). Nothing else is touched. Returns the files removed.
+std::vector<std::filesystem::path> removeStaleTempFiles(const std::filesystem::path& path);
+
+// Before a file that was read as damaged is first rewritten: copies it beside itself as
+// "NAME.damaged", or "NAME.damaged.2", ".3", ... when earlier copies are there (one is never
+// overwritten). True with *kept set to the copy, or to an empty path when there is no file to
+// keep; false with *error set when no copy could be made.
+bool keepDamagedCopy(const std::filesystem::path& path, std::filesystem::path* kept,
+                     std::string* error = nullptr);
+
 }  // namespace core

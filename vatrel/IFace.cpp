@@ -74,8 +74,12 @@ void Act(int id) {
 void DrawGauge(float x, float value, float capacity, const char* caption) {
   const TLand& l = lands.Land;
   Pr2D_Rect(x, 24, 8, 100, l.InterfaceColor, 255, 3);
-  const float p = value / capacity * 100;
-  Pr2D_Rect(x + 2, 126 - p, 4, p - 4, l.TextColor, 255, 3);
+  // The fill stays inside the frame: a tank run slightly below 0 (or a capacity of 0) shows an
+  // empty gauge, never a bar below it.
+  float p = value / capacity * 100;
+  if (!(p > 0)) p = 0;
+  if (p > 100) p = 100;
+  if (p > 4) Pr2D_Rect(x + 2, 126 - p, 4, p - 4, l.TextColor, 255, 3);
   const float w = TextWidth(caption);
   DrawText(x - w / 4, 124, caption, 255, value <= 0 ? l.TextColor : l.InterfaceColor);
 }

@@ -57,21 +57,27 @@ void Land(size_t index) {
 }  // namespace
 
 void PlatformStep() {
+  // A wreck touches nothing; after a terrain bounce this tick has had its contact response (a
+  // second one would turn the ship back into the ground).
+  if (!ship.Alive || ship.Contact) return;
   auto& chain = lands.Land.Platforms;
   for (size_t i = 0; i < chain.size(); ++i) {
     if (!HullTouchesPlatform(chain[i])) continue;
     const TPlatform& p = chain[i];
     const float speed = std::sqrt(ship.VX * ship.VX + ship.VY * ship.VY);
+    ship.Contact = true;
     if (speed < 1 && ship.Y + 4 < p.Y && std::fabs(ship.X - p.X) < 6) {
       Land(i);
     } else {
-      ship.Life -= speed;
+      // Life never goes below 0; reaching it ends the ship in the next ShipStep.
+      ship.Life = std::max(0.0f, ship.Life - speed);
       ship.VX = -ship.VX * 0.9f;
       ship.VY = -ship.VY * 0.9f;
       ship.X += ship.VX;
       ship.Y += ship.VY;
       PlaySound(Sound::Bounce);
       EmitDebris(16, 0.5f);
+      KeepOutOfTerrain();
     }
     return;
   }

@@ -23,6 +23,8 @@ void PlaceShip(float x, float y, float fuel, float life) {
   ship.Fuel = fuel;
   ship.Life = life;
   ship.Alive = true;
+  ship.TickX = x;
+  ship.TickY = y;
 }
 
 namespace {
@@ -129,6 +131,12 @@ bool HullTouchesTerrain() {
   return false;
 }
 
+void KeepOutOfTerrain() {
+  if (!HullTouchesTerrain()) return;
+  ship.X = ship.TickX;
+  ship.Y = ship.TickY;
+}
+
 void EmitDebris(int count, float radiusBase) {
   for (int i = 0; i < count; ++i) {
     const int life = Random(64) + 128;
@@ -150,7 +158,10 @@ void DestroyShip() {
 }
 
 void ShipStep() {
+  ship.Contact = false;
   if (!ship.Alive) return;
+  ship.TickX = ship.X;
+  ship.TickY = ship.Y;
   ship.VY += 0.025f;
   ship.VX *= 0.99f;
   if (std::fabs(ship.VX) < 0.05f) ship.VX = 0;
@@ -166,6 +177,8 @@ void ShipStep() {
     damage = std::sqrt(ship.VX * ship.VX + ship.VY * ship.VY);
     EmitDebris(16, 0.5f);
     PlaySound(Sound::Bounce);
+    ship.Contact = true;
+    KeepOutOfTerrain();
   }
   ship.Life -= damage;
   if (ship.Life <= 0) {

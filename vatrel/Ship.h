@@ -8,6 +8,10 @@ struct ShipState {
   float VX = 0, VY = 0;   // pixels per tick
   float Fuel = 0, Life = 0;
   bool Alive = false;
+  // Where this tick's step began (clear of the terrain), and whether a contact response, a
+  // terrain bounce or a platform bounce or landing, has been made in this tick: one a tick.
+  float TickX = 0, TickY = 0;
+  bool Contact = false;
 };
 extern ShipState ship;
 
@@ -19,5 +23,8 @@ void DrawShip();
 void DestroyShip();
 // Terrain and screen-edge contact of the hull at the ship's position: true if touching.
 bool HullTouchesTerrain();
+// After a contact response: a hull the bounce left in the terrain goes back to where the tick
+// began, so no tick ends inside the ground.
+void KeepOutOfTerrain();
 // The debris burst of a bounce or of destruction.
 void EmitDebris(int count, float radiusBase);

@@ -185,6 +185,72 @@ TEST_F(ShipTest, AHardHitDestroysTheShipAndTheScoreStaysAtLeastZero) {
   EXPECT_EQ(lands.Score, 2);
 }
 
+TEST_F(ShipTest, AWreckOnAPlatformGetsNoFurtherContactEffects) {
+  // Touching the platform off its centre: a live ship would bounce here.
+  ship.X = 326;
+  ship.Y = 391.5f;
+  ship.VY = 0.5f;
+  ship.Life = 0;
+  ship.Alive = false;
+  fake::Tick(40);
+  EXPECT_EQ(ship.Life, 0);
+  EXPECT_EQ(ship.X, 326);
+  EXPECT_EQ(ship.Y, 391.5f);
+  EXPECT_EQ(Played(Sound::Bounce), 0);
+  EXPECT_EQ(LiveParticles(), 0);
+}
+
+TEST_F(ShipTest, APlatformBounceNeverTakesLifeBelowZero) {
+  ship.X = 326;
+  ship.Y = 391.5f;
+  ship.VY = 0.5f;
+  ship.Life = 0.2f;
+  PlatformStep();
+  EXPECT_EQ(ship.Life, 0);
+  EXPECT_TRUE(ship.Alive);  // until the next tick's ShipStep
+  fake::Tick();
+  EXPECT_FALSE(ship.Alive);
+  EXPECT_EQ(ship.Life, 0);
+}
+
+TEST_F(ShipTest, GroundAndPlatformEdgeHitTogetherGiveOneBounceOutOfTheGround) {
+  // A platform standing on the floor (top of the floor row at y = 464); the ship comes down
+  // beside it, so that in one tick its hull reaches the ground and the platform's right edge.
+  TLand land = fake::TestLand();
+  land.Platforms = {TPlatform{320, 462, 0, 0}};
+  Use(land);
+  ship.X = 342;
+  ship.Y = 457.9f;
+  ship.VY = 2.175f;  // 2.2 after this tick's gravity
+  fake::Tick();
+  EXPECT_NEAR(ship.Life, 20 - 0.9f * 2.2f, 1e-4);
+  EXPECT_FLOAT_EQ(ship.VY, -0.9f * 2.2f);
+  EXPECT_EQ(Played(Sound::Bounce), 1);
+  EXPECT_EQ(LiveParticles(), 16);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_FALSE(HullTouchesTerrain()) << "after tick " << i + 1;
+    fake::Tick();
+  }
+  EXPECT_NEAR(ship.Life, 20 - 0.9f * 2.2f, 1e-4);
+}
+
+TEST_F(ShipTest, ABounceThatWouldEndInTheGroundStaysWhereTheTickBegan) {
+  // Sliding fast along the floor, a hair above it: the bounce turns the ship round but would
+  // still leave it 0.05 lower, touching the ground.
+  ship.X = 200;
+  ship.Y = 458.99f;
+  ship.VX = 3.0f / 0.99f;  // 3 after drag
+  ship.VY = 0.475f;        // 0.5 after gravity
+  const float life = ship.Life;
+  ShipStep();
+  EXPECT_FALSE(HullTouchesTerrain());
+  EXPECT_EQ(ship.X, 200);
+  EXPECT_EQ(ship.Y, 458.99f);
+  EXPECT_FLOAT_EQ(ship.VX, -2.7f);
+  EXPECT_FLOAT_EQ(ship.VY, -0.45f);
+  EXPECT_LT(ship.Life, life);
+}
+
 TEST_F(ShipTest, ThrustersUseFuelAndStopWhenItRunsOut) {
   ship.Y = 100;
   fake::engine.held = {VK_UP, VK_LEFT};
@@ -208,11 +274,39 @@ TEST_F(ShipTest, ThrustersUseFuelAndStopWhenItRunsOut) {
   const auto* caption = fake::FindText("Fuel");
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(caption->color, lands.Land.TextColor);
-  // A gauge at 0 is drawn with a fill height of -4.
-  bool emptyFill = false;
-  for (const auto& d : fake::engine.draws)
-    emptyFill |= d.kind == "rect" && d.args[0] == 18 && d.args[1] == 126 && d.args[3] == -4;
-  EXPECT_TRUE(emptyFill);
+}
+
+TEST_F(ShipTest, GaugeFillsStayInsideTheirFrames) {
+  // Frames are 100 high from y = 24; a fill runs from 26 down to 122 at most. Fuel can end a
+  // thrust slightly below 0.
+  struct Case {
+    float fuel, life;
+    float fuelTop, lifeTop;  // top of the fill, or -1 for no fill
+  } cases[] = {
+      {500, 20, 26, 26},
+      {250, 5, 76, 101},
+      {-0.5f, 0, -1, -1},
+      {10, 0.5f, -1, -1},  // 2 % and 2.5 %: less than the fill's 4-pixel margin
+  };
+  for (const auto& c : cases) {
+    ship.Fuel = c.fuel;
+    ship.Life = c.life;
+    fake::Frame();
+    for (float x : {18.0f, 50.0f}) {
+      const float top = x == 18 ? c.fuelTop : c.lifeTop;
+      const fake::DrawCall* fill = nullptr;
+      for (const auto& d : fake::engine.draws)
+        if (d.kind == "rect" && d.args[0] == x && d.color == uint32_t(lands.Land.TextColor)) fill = &d;
+      if (top < 0) {
+        EXPECT_EQ(fill, nullptr) << c.fuel << " " << c.life << " at " << x;
+        continue;
+      }
+      ASSERT_NE(fill, nullptr) << c.fuel << " " << c.life << " at " << x;
+      EXPECT_FLOAT_EQ(fill->args[1], top) << x;
+      EXPECT_GE(fill->args[3], 0) << x;
+      EXPECT_LE(fill->args[1] + fill->args[3], 122.0f) << x;
+    }
+  }
 }
 
 TEST_F(ShipTest, DriftBelowAHundredthOfAPixelStops) {

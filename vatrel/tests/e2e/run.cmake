@@ -1,8 +1,9 @@
 # Runs Vatrel headless on a script and checks what a player would see or what it reports.
 #   cmake -DEXE=... -DSCRIPT=... -DWORKDIR=... [-DARGS=a|b] [-DEXPECT=re1|re2] [-DREJECT=re|...]
-#         [-DEXIT=code] [-DSHOTCHECK=tool] [-DPIXELS=file,x,y,w,h,rrggbb,min|...] -P run.cmake
+#         [-DEXIT=code] [-DSHOTCHECK=tool] [-DPIXELS=file,x,y,w,h,rrggbb,min[,max]|...] -P run.cmake
 # EXPECT: regular expressions standard error must match; REJECT: ones it must not match.
-# PIXELS: screenshot checks, at least `min` pixels of the colour in the rectangle.
+# PIXELS: screenshot checks, at least `min` (and at most `max`) pixels of the colour in the
+# rectangle.
 foreach(v EXPECT REJECT ARGS PIXELS)
   string(REPLACE "|" ";" ${v} "${${v}}")
 endforeach()

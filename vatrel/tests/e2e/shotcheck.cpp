@@ -1,6 +1,6 @@
 // shotcheck: counts the pixels of a screenshot close to a colour inside a rectangle, or
 // compares two screenshots.
-//   shotcheck FILE.png X Y W H RRGGBB MIN    exit 0 when at least MIN pixels match
+//   shotcheck FILE.png X Y W H RRGGBB MIN [MAX]   exit 0 when MIN to MAX pixels match
 //   shotcheck same A.png B.png               exit 0 when the pictures are identical
 //   shotcheck zoom IN.png X Y W H SCALE OUT.png   writes that part enlarged (for looking)
 #include <SDL.h>
@@ -67,14 +67,15 @@ int main(int argc, char** argv) {
             static_cast<const uint32_t*>(a->pixels)[(from.y + y / scale) * (a->pitch / 4) + from.x + x / scale];
     return IMG_SavePNG(out, argv[8]) == 0 ? 0 : 1;
   }
-  if (argc != 8) {
-    std::fprintf(stderr, "usage: shotcheck FILE.png X Y W H RRGGBB MIN\n");
+  if (argc != 8 && argc != 9) {
+    std::fprintf(stderr, "usage: shotcheck FILE.png X Y W H RRGGBB MIN [MAX]\n");
     return 2;
   }
   SDL_Surface* s = Load(argv[1]);
   const int x0 = std::atoi(argv[2]), y0 = std::atoi(argv[3]), w = std::atoi(argv[4]), h = std::atoi(argv[5]);
   const unsigned long want = std::strtoul(argv[6], nullptr, 16);
   const int min = std::atoi(argv[7]);
+  const int max = argc == 9 ? std::atoi(argv[8]) : -1;
   int count = 0;
   for (int y = std::max(0, y0); y < std::min(s->h, y0 + h); ++y)
     for (int x = std::max(0, x0); x < std::min(s->w, x0 + w); ++x) {
@@ -85,5 +86,5 @@ int main(int argc, char** argv) {
       if (std::abs(dr) + std::abs(dg) + std::abs(db) <= 60) ++count;
     }
   std::printf("%d pixels of %06lx\n", count, want);
-  return count >= min ? 0 : 1;
+  return count >= min && (max < 0 || count <= max) ? 0 : 1;
 }

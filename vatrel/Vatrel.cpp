@@ -3,10 +3,10 @@
 
 #include <core/message.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "Asteroids.h"
 #include "IFace.h"
@@ -65,9 +65,22 @@ bool NextLand() {
   return true;
 }
 
+namespace {
+
+uint32_t ClockSeed() {
+  // While a script plays the engine's clock is virtual (and starts at 0), so a replay repeats.
+  // The engine's clock counts from the window's opening, nearly the same at every start, so a
+  // game played by hand takes the wall clock.
+  const char* script = std::getenv("PLATFORM_SCRIPT");
+  if (script && *script && U_GetTime) return U_GetTime();
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+}  // namespace
+
 void StartUp() {
-  // The engine's clock is virtual (and starts at 0) while a script plays, so replays repeat.
-  Randomize(U_GetTime ? static_cast<uint32_t>(U_GetTime()) : static_cast<uint32_t>(std::time(nullptr)));
+  Randomize(ClockSeed());
   InterfaceStart();
   if (!LoadLand()) {
     game.StartFailed = true;

@@ -2,6 +2,13 @@
 // buttons.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Asteroids.h"
 #include "FakeOmega.h"
 #include "IFace.h"
 #include "Labels.h"
@@ -65,6 +72,38 @@ TEST(ProgramSetUp, AFirstLandThatCannotBeLoadedEndsTheProgram) {
   fake::Tick();  // no land: the tick does nothing
   fake::Frame();
   EXPECT_EQ(fake::engine.draws.size(), 1u);
+}
+
+// The first land's asteroid field after a start-up at this moment.
+std::vector<float> FirstField() {
+  fake::Install();
+  fake::UseLands({fake::TestLand()});
+  StartUp();
+  std::vector<float> field;
+  for (const auto& a : asteroids.Items) field.insert(field.end(), {a.X, a.Y, a.Speed});
+  return field;
+}
+
+TEST(ProgramSetUp, EachStartHasItsOwnAsteroidsButAScriptedRunRepeats) {
+  // The engine's clock (the fake's stays at 0) is nearly the same at every start; the wall
+  // clock is not. Under a script the engine's clock is virtual and seeds, so replays repeat.
+  const char* script = std::getenv("PLATFORM_SCRIPT");
+  const std::string saved = script ? script : "";
+  unsetenv("PLATFORM_SCRIPT");
+  const auto first = FirstField();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  const auto second = FirstField();
+  ASSERT_FALSE(first.empty());
+  EXPECT_NE(first, second);
+
+  setenv("PLATFORM_SCRIPT", "replay.txt", 1);
+  const auto scripted = FirstField();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  EXPECT_EQ(FirstField(), scripted);
+  if (script)
+    setenv("PLATFORM_SCRIPT", saved.c_str(), 1);
+  else
+    unsetenv("PLATFORM_SCRIPT");
 }
 
 TEST_F(ProgramTest, LandKeysStopAtBothEnds) {

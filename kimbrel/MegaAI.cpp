@@ -205,6 +205,7 @@ void PickupsStep() {
     if (p.Active != 1) continue;
     if (!Overlap(p.X, p.Y, 64, 64, Hero.X, Hero.Y, Hero.Width, Hero.Height)) continue;
     p.Active = 0;
+    TraceGame("pickup " + std::to_string(static_cast<int>(p.Kind)) + " taken");
     if (p.Kind == 2) {
       Hero.HP += 25;
     } else if (p.Kind == 3) {

@@ -7,6 +7,7 @@
 
 #include "asphyre/AsphyreDevice.h"
 #include "asphyre/AsphyreImages.h"
+#include "core/clip.h"
 
 namespace asphyre {
 namespace {
@@ -98,8 +99,8 @@ void TAsphyreCanvas::ring(const RenderTarget& t, double x, double y, const doubl
     }
   }
   if (!indices_.empty())
-    SDL_RenderGeometry(t.renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+    core::renderGeometry(t.renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                         indices_.data(), static_cast<int>(indices_.size()));
 }
 
 void TAsphyreCanvas::Circle(double x, double y, double radius, TColor color, uint32_t effect) {
@@ -142,7 +143,7 @@ void TAsphyreCanvas::FillCircle(int x, int y, int radius, TColor color, uint32_t
   // The disc's centre is the middle of the square; the circle's centre is the pixel corner
   // (x, y), as for outline circles.
   SDL_FRect dst{x - size / 2.0f, y - size / 2.0f, static_cast<float>(size), static_cast<float>(size)};
-  SDL_RenderCopyF(t.renderer, tex, nullptr, &dst);
+  core::renderCopy(t.renderer, tex, nullptr, dst);
 }
 
 TAsphyreCanvas::~TAsphyreCanvas() {
@@ -162,7 +163,7 @@ void TAsphyreCanvas::DrawScaled(TAsphyreImage* image, double x, double y, int pa
   SDL_SetTextureBlendMode(tex, effect == fxOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
-  SDL_RenderCopyF(t.renderer, tex, &src, &dst);
+  core::renderCopy(t.renderer, tex, &src, dst);
 }
 
 void TAsphyreCanvas::DrawRotated(TAsphyreImage* image, double x, double y, double angle,
@@ -179,7 +180,7 @@ void TAsphyreCanvas::DrawRotated(TAsphyreImage* image, double x, double y, doubl
   SDL_SetTextureBlendMode(tex, effect == fxOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
-  SDL_RenderCopyExF(t.renderer, tex, &src, &dst, angle * 180.0 / kPi, nullptr, SDL_FLIP_NONE);
+  core::renderCopy(t.renderer, tex, &src, dst, angle * 180.0 / kPi, nullptr, SDL_FLIP_NONE, true);
 }
 
 void TAsphyreCanvas::DrawRegion(TAsphyreImage* image, const SDL_Rect& source, double x, double y,
@@ -194,7 +195,7 @@ void TAsphyreCanvas::DrawRegion(TAsphyreImage* image, const SDL_Rect& source, do
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
-  SDL_RenderCopyF(t.renderer, tex, &source, &dst);
+  core::renderCopy(t.renderer, tex, &source, dst);
 }
 
 }  // namespace asphyre

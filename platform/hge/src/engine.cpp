@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/clip.h"
 #include "core/audio.h"
 #include "core/files.h"
 #include "core/host.h"
@@ -921,7 +922,7 @@ class Engine final : public HGE {
     splitColor(color, a, cr, g, b);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r, cr, g, b, a);
-    SDL_RenderDrawLineF(r, x1, y1, x2, y2);
+    core::renderLine(r, x1, y1, x2, y2);
   }
 
   static SDL_BlendMode blendOf(int blend) {
@@ -950,7 +951,7 @@ class Engine final : public HGE {
     } else {
       SDL_SetRenderDrawBlendMode(r, blendOf(blend));
     }
-    SDL_RenderGeometry(r, tex, sv, n, idx, nidx);
+    core::renderGeometry(r, tex, sv, n, idx, nidx);
   }
 
   void Gfx_RenderTriple(const hgeTriple* tr) override {
@@ -991,7 +992,7 @@ class Engine final : public HGE {
       if (!t || !t->tex) {
         SDL_SetRenderDrawBlendMode(r, blendOf(q->blend));
         SDL_SetRenderDrawColor(r, cr, g, b, a);
-        SDL_RenderFillRectF(r, &dst);
+        core::renderFillRect(r, dst);
         return;
       }
       SDL_Rect src;
@@ -1005,8 +1006,8 @@ class Engine final : public HGE {
       // An opaque target drawn fully opaque is a plain copy.
       bool copy = t->target && a == 255 && (q->blend & BLEND_ALPHABLEND);
       SDL_SetTextureBlendMode(t->tex, copy ? SDL_BLENDMODE_NONE : blendOf(q->blend));
-      if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(r, t->tex, &src, &dst);
-      else SDL_RenderCopyExF(r, t->tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      core::renderCopy(r, t->tex, &src, dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip),
+                       flip != SDL_FLIP_NONE);
       return;
     }
     static const int idx[6] = {0, 1, 2, 0, 2, 3};

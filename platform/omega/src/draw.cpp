@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/clip.h"
 #include "core/files.h"
 #include "engine.h"
 #include "exports.h"
@@ -83,14 +84,14 @@ class Mesh {
       SDL_GetRenderDrawBlendMode(r, &old);
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
       if (!solid.empty())
-        SDL_RenderGeometry(r, nullptr, solid.data(), static_cast<int>(solid.size()), nullptr, 0);
+        core::renderGeometry(r, nullptr, solid.data(), static_cast<int>(solid.size()), nullptr, 0);
       fillRects(r, true);
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
       fillRects(r, false);
       SDL_SetRenderDrawBlendMode(r, old);
       if (!blended.empty())
-        SDL_RenderGeometry(r, whiteTexture(r), blended.data(), static_cast<int>(blended.size()),
-                           nullptr, 0);
+        core::renderGeometry(r, whiteTexture(r), blended.data(), static_cast<int>(blended.size()),
+                             nullptr, 0);
     }
     v_.clear();
     rects_.clear();
@@ -150,15 +151,14 @@ class Mesh {
         run.push_back(k.r);
       }
       SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-      SDL_RenderFillRectsF(r, run.data(), static_cast<int>(run.size()));
+      core::renderFillRects(r, run.data(), static_cast<int>(run.size()));
     }
   }
 
   std::vector<Rect> rects_;
+  // Coordinates go on as they are: the renderer's stand-ins cut them to the canvas (and drop
+  // triangles with a corner that is not finite).
   void put(Vec p, SDL_Color c) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) p = {-1e6f, -1e6f};
-    p.x = std::clamp(p.x, -1e6f, 1e6f);
-    p.y = std::clamp(p.y, -1e6f, 1e6f);
     v_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, c, SDL_FPoint{0, 0}});
   }
   std::vector<SDL_Vertex> v_;
@@ -282,7 +282,7 @@ void drawContour(const std::vector<Vec>& p, SDL_Color c, int32_t flags) {
     for (const Vec& v : p) pts.push_back({v.x, v.y});
     pts.push_back({p[0].x, p[0].y});
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-    SDL_RenderDrawLinesF(r, pts.data(), static_cast<int>(pts.size()));
+    core::renderLines(r, pts.data(), static_cast<int>(pts.size()));
   }
 }
 
@@ -293,7 +293,7 @@ void drawSegment(Vec a, Vec b, SDL_Color c, int32_t flags) {
   bool smooth = (flags & OMEGA_FX_SMOOTH) != 0;
   if (!smooth && e.lineWidth <= 1) {
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-    SDL_RenderDrawLineF(r, a.x, a.y, b.x, b.y);
+    core::renderLine(r, a.x, a.y, b.x, b.y);
     return;
   }
   float dx = b.x - a.x, dy = b.y - a.y;
@@ -371,7 +371,8 @@ void drawSprite(int32_t handle, float x, float y, float w, float h, const SDL_Re
   if (!std::isfinite(dst.x) || !std::isfinite(dst.y) || !std::isfinite(angle)) return;
   SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(alpha));
   SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_RenderCopyExF(renderer(), tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  core::renderCopy(renderer(), tex, src, dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip),
+                   true);
 }
 
 }  // namespace
@@ -608,7 +609,7 @@ void Pr2D_Rect(float x, float y, float width, float height, uint32_t color, int3
     SDL_FRect rect{width < 0 ? x + width : x, height < 0 ? y + height : y, std::fabs(width),
                    std::fabs(height)};
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-    SDL_RenderDrawRectF(r, &rect);
+    core::renderRect(r, rect);
     return;
   }
   if (width == 0 || height == 0) return;
@@ -699,15 +700,28 @@ void ASprite_Draw(int32_t handle, float x, float y, float width, float height, i
   drawSprite(handle, x, y, width, height, &src, alpha, angle);
 }
 
+// The cut is taken from the picture: where it reaches past the picture's edge there is nothing to
+// draw, so the place shrinks with it (the picture is cut, not stretched). A bar whose cut is far
+// wider than its picture thus shows the whole picture at its own scale.
 void CSprite_Draw(int32_t handle, float x, float y, float width, float height, const OE_Rect* cut,
                   int32_t alpha, float angle, int32_t) {
-  if (!cut) return;
+  Texture* t = texture(handle);
+  if (!cut || !t) return;
   if (!(cut->Width >= 0.5f) || !(cut->Height >= 0.5f) || !std::isfinite(cut->X) ||
-      !std::isfinite(cut->Y) || cut->Width > 1e6f || cut->Height > 1e6f)
+      !std::isfinite(cut->Y) || !std::isfinite(cut->Width) || !std::isfinite(cut->Height))
     return;
-  SDL_Rect src{static_cast<int>(std::lround(cut->X)), static_cast<int>(std::lround(cut->Y)),
-               static_cast<int>(std::lround(cut->Width)), static_cast<int>(std::lround(cut->Height))};
-  drawSprite(handle, x, y, width, height, &src, alpha, angle);
+  // Whole texture pixels, in double: a cut may be far larger than any int.
+  const double cx = std::round(double(cut->X)), cy = std::round(double(cut->Y));
+  const double cw = std::round(double(cut->Width)), ch = std::round(double(cut->Height));
+  const double sx0 = std::max(cx, 0.0), sy0 = std::max(cy, 0.0);
+  const double sx1 = std::min(cx + cw, double(t->width)), sy1 = std::min(cy + ch, double(t->height));
+  if (!(sx1 > sx0) || !(sy1 > sy0)) return;
+  const double kx = width / cw, ky = height / ch;  // place per texture pixel (negative: mirrored)
+  SDL_Rect src{static_cast<int>(sx0), static_cast<int>(sy0), static_cast<int>(sx1 - sx0),
+               static_cast<int>(sy1 - sy0)};
+  drawSprite(handle, static_cast<float>(x + (sx0 - cx) * kx), static_cast<float>(y + (sy0 - cy) * ky),
+             static_cast<float>((sx1 - sx0) * kx), static_cast<float>((sy1 - sy0) * ky), &src, alpha,
+             angle);
 }
 
 void Scissor_Begin(int32_t x, int32_t y, int32_t width, int32_t height) {

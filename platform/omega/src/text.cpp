@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/clip.h"
 #include "core/files.h"
 #include "engine.h"
 #include "exports.h"
@@ -143,7 +144,7 @@ void Text_Draw(int32_t handle, float x, float y, const char* text, float scale, 
     if (g->w > 0 && g->h > 0) {
       SDL_Rect src{g->x, g->y, g->w, g->h};
       SDL_FRect dst{pen + g->ox * scale, y + g->oy * scale, g->w * scale, g->h * scale};
-      SDL_RenderCopyF(r, t->texture, &src, &dst);
+      core::renderCopy(r, t->texture, &src, dst);
     }
     pen += (static_cast<float>(g->advance) + step) * scale;
   }

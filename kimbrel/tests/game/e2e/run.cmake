@@ -1,10 +1,14 @@
 # Runs Kimbrel headless on a script, from a folder of its own (a copy of the program beside the
 # shipped data and a fresh champions table), and checks what it reports and keeps.
 #   cmake -DPROGRAM_DIR=... -DEXE=name -DSCRIPT=... -DWORKDIR=... [-DEXPECT=re1|re2]
-#         [-DREJECT=re|...] [-DSCORES=re|...] [-DEXIT=code] -P run.cmake
+#         [-DREJECT=re|...] [-DSCORES=re|...] [-DEXIT=code] [-DDRAW=all]
+#         [-DSHOTS=ms:file.png|...] [-DSHOTCHECK=tool -DPIXELS=file,x,y,w,h,rrggbb,min[,max]|...]
+#         -P run.cmake
 # EXPECT / REJECT: regular expressions standard error must / must not match; SCORES: ones the
-# champions table "scores.top" must match afterwards.
-foreach(v EXPECT REJECT SCORES)
+# champions table "scores.top" must match afterwards. DRAW=all draws every frame (else only
+# the frames shot). SHOTS: screenshots taken once the script's time reaches ms; PIXELS: checks
+# of them (see the shell's shotcheck).
+foreach(v EXPECT REJECT SCORES SHOTS PIXELS)
   string(REPLACE "|" ";" ${v} "${${v}}")
 endforeach()
 if(NOT DEFINED EXIT)
@@ -21,9 +25,38 @@ foreach(dir pictures sounds fonts levels music)
     file(CREATE_LINK ${PROGRAM_DIR}/${dir} ${WORKDIR}/${dir} SYMBOLIC)
   endif()
 endforeach()
+set(draw PLATFORM_DRAW=shots)
+if(DRAW STREQUAL "all")
+  set(draw PLATFORM_DRAW=all)
+endif()
+if(SHOTS)
+  # A copy of the script with the shots after the waits that reach their times.
+  file(STRINGS ${SCRIPT} lines)
+  set(ms 0)
+  set(copy "")
+  foreach(line IN LISTS lines)
+    string(APPEND copy "${line}\n")
+    if(line MATCHES "^wait ([0-9]+)")
+      math(EXPR ms "${ms} + ${CMAKE_MATCH_1}")
+      while(SHOTS)
+        list(GET SHOTS 0 shot)
+        string(REPLACE ":" ";" shot "${shot}")
+        list(GET shot 0 at)
+        list(GET shot 1 png)
+        if(ms LESS at)
+          break()
+        endif()
+        string(APPEND copy "shot ${png}\n")
+        list(REMOVE_AT SHOTS 0)
+      endwhile()
+    endif()
+  endforeach()
+  set(SCRIPT ${WORKDIR}/script.txt)
+  file(WRITE ${SCRIPT} "${copy}")
+endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-          PLATFORM_SCRIPT=${SCRIPT} PLATFORM_DRAW=shots KIMBREL_TRACE=1 ${WORKDIR}/${EXE}
+          PLATFORM_SCRIPT=${SCRIPT} ${draw} KIMBREL_TRACE=1 ${WORKDIR}/${EXE}
   WORKING_DIRECTORY ${WORKDIR}
   RESULT_VARIABLE rc
   ERROR_VARIABLE err
@@ -42,6 +75,14 @@ endforeach()
 foreach(re ${REJECT})
   if(err MATCHES "${re}")
     string(APPEND failed "standard error has: ${re}\n")
+  endif()
+endforeach()
+foreach(check ${PIXELS})
+  string(REPLACE "," ";" parts "${check}")
+  execute_process(COMMAND ${SHOTCHECK} ${parts} WORKING_DIRECTORY ${WORKDIR}
+                  RESULT_VARIABLE prc OUTPUT_VARIABLE pout ERROR_VARIABLE pout)
+  if(NOT prc EQUAL 0)
+    string(APPEND failed "picture check ${check}: ${pout}\n")
   endif()
 endforeach()
 if(SCORES)

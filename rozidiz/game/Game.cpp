@@ -1,6 +1,7 @@
 // Game: reset, level loading, the per-frame update with the landing test, score and clock.
 #include "game/Game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -49,6 +50,8 @@ void Game::Reset() {
   running = false;
   over = false;
   levelTime_ = 0;
+  pending_ = 0;
+  loaded_ = false;
   if (!world_) {
     world_ = std::make_unique<PhysicsWorld>(100, 50, 20.0f, 0.1f, [this](const std::string& text) {
       if (hge_) hge_->System_Log(L"%S", text.c_str());
@@ -95,6 +98,7 @@ bool Game::Load() {
   for (const Segment& s : file.segments) terrain_->AddSegment(s.x1, s.y1, s.x2, s.y2);
   world_->SetTerrain(terrain_.get());
   player_->Place(startX_, startY_);
+  loaded_ = true;
   return true;
 }
 
@@ -112,35 +116,46 @@ void Game::Update(float delta) {
     return;
   }
   if (!world_ || !player_) return;
-  levelTime_ += delta;
+  if (delta > 0 && std::isfinite(delta)) pending_ = std::min(pending_ + delta, kMaxCatchUp);
+  // A frame a hair shorter than a step (the frame time is a float) still makes its step; the
+  // shortfall is dropped rather than carried, so a 60 Hz clock gives exactly one step a frame.
+  constexpr double kSlack = 1e-5;
+  while (pending_ >= kStep - kSlack) {
+    pending_ = std::max(0.0, pending_ - kStep);
+    if (step()) return;
+  }
+}
+
+bool Game::step() {
+  levelTime_ += static_cast<float>(kStep);
   player_->Control();
-  world_->Step(delta);
-  if (over) return;  // the cart died in this step
+  world_->Step(static_cast<float>(kStep));
+  if (over) return true;  // the cart died in this step
 
   const float dx = player_->CartX() - padX_, dy = player_->CartY() - padY_;
   const float vx = player_->MeanVX(), vy = player_->MeanVY();
-  if (Landed(dx, dy, vx, vy)) {
-    score_ = score_ + player_->Health() * 100 + 60 - levelTime_;
-    if (profiles_) {
-      profiles_->SetInteger(L"SCORE", static_cast<int>(score_));
-      profiles_->SetInteger(L"TIME", profiles_->GetInteger(L"TIME") + static_cast<int>(levelTime_));
-      // Records reach the disk at once, not only when the profile screen next saves.
-      profiles_->Save();
-    }
-    if (hge_) hge_->System_Log(L"Level %d completed.", level_);
-    level_ += 1;
-    if (Load()) {
-      running = true;
-    } else {
-      over = true;
-      if (hge_) {
-        hge_->System_Log(L"You win!");
-        const int score = profiles_ ? profiles_->GetInteger(L"SCORE") : 0;
-        const int time = profiles_ ? profiles_->GetInteger(L"TIME") : 0;
-        hge_->System_Log(L"Score: %d\nTime:  %d", score, time);
-      }
+  if (!Landed(dx, dy, vx, vy)) return false;
+  score_ = score_ + player_->Health() * 100 + 60 - levelTime_;
+  if (profiles_) {
+    profiles_->SetInteger(L"SCORE", static_cast<int>(score_));
+    profiles_->SetInteger(L"TIME", profiles_->GetInteger(L"TIME") + static_cast<int>(levelTime_));
+    // Records reach the disk at once, not only when the profile screen next saves.
+    profiles_->Save();
+  }
+  if (hge_) hge_->System_Log(L"Level %d completed.", level_);
+  level_ += 1;
+  if (Load()) {
+    running = true;
+  } else {
+    over = true;
+    if (hge_) {
+      hge_->System_Log(L"You win!");
+      const int score = profiles_ ? profiles_->GetInteger(L"SCORE") : 0;
+      const int time = profiles_ ? profiles_->GetInteger(L"TIME") : 0;
+      hge_->System_Log(L"Score: %d\nTime:  %d", score, time);
     }
   }
+  return true;  // the next level starts with the next frame
 }
 
 void Game::Render() {

@@ -40,6 +40,9 @@ class Game {
   void Clear();  // level 0, score 0: before a new run
   void Reset();
   bool Load();   // resets, then loads the current level's file; false without a selected profile
+  // Runs the level for delta seconds of frame time: the world advances in fixed steps of
+  // kStep (the keys act in every step), so a flight is the same at any frame rate; time left
+  // over waits for the next frame. At most kMaxCatchUp seconds are made up in one frame.
   void Update(float delta);
   void Render();
   void LevelLost();
@@ -56,6 +59,7 @@ class Game {
   void SetLevel(int level) { level_ = level; }
   float score() const { return score_; }
   float levelTime() const { return levelTime_; }
+  bool loaded() const { return loaded_; }
   float startX() const { return startX_; }
   float startY() const { return startY_; }
   float padX() const { return padX_; }
@@ -63,6 +67,9 @@ class Game {
   PhysicsWorld* world() const { return world_.get(); }
   Player* player() const { return player_.get(); }
   Terrain* terrain() const { return terrain_.get(); }
+
+  static constexpr double kStep = 1.0 / 60.0;     // seconds of world time per step
+  static constexpr double kMaxCatchUp = 0.25;     // seconds; a longer stall is not made up
 
   // Landing: cart closer to the pad than this (pixels), craft slower than kLandSpeed (px/s).
   static constexpr float kLandDistance = 16.0f;
@@ -73,6 +80,8 @@ class Game {
   }
 
  private:
+  bool step();  // one fixed step; true when the level ended in it (won, lost or the next one)
+
   HGE* hge_;
   ProfileStore* profiles_;
   BitmapFont* font_;
@@ -87,6 +96,8 @@ class Game {
   int level_ = 0;
   float score_ = 0;
   float levelTime_ = 0;  // seconds in the current level
+  double pending_ = 0;   // frame time not yet stepped, seconds
+  bool loaded_ = false;  // a level is in the world (the last Load succeeded)
 };
 
 }  // namespace rozidiz

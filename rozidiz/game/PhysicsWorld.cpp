@@ -18,8 +18,12 @@
 //    without it the craft's swing grows under the arrow keys until the cart loops the balloon.
 //  - Contacts are solved in an order fixed by the bodies (OrderedSolver), so a replay does
 //    not depend on where the craft happened to be built.
-//  - Contact speeds are taken from the velocities before the solver (after it, a contact's
-//    approach speed is about 0); one report per pair and step, the fastest point counting.
+//  - A contact is reported once, in the step it begins: when a pair of bodies starts to touch,
+//    or touches again after they separated, or touches on a new face (a point whose normal is
+//    more than about 20 degrees from every normal the pair touched on in the step before).
+//    Its speed is the closing speed along the contact normal, from the velocities before the
+//    solver (after it, the approach is about 0); the fastest new point of a pair counts.
+//    Sliding and resting add no reports, so a knock costs once whatever the step rate.
 //  - Steps longer than kMaxStep are cut to it.
 #include "game/PhysicsWorld.h"
 
@@ -130,6 +134,8 @@ bool onContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
 }
 
 constexpr float kTouch = 0.5f;  // a manifold point this close (pixels) counts as a contact
+// Two contact normals of one pair closer than about 20 degrees are the same contact.
+constexpr float kSameFace = 0.94f;
 
 }  // namespace
 
@@ -165,6 +171,27 @@ struct PhysicsWorld::Impl {
     float speed;
   };
   std::vector<Report> reports;
+
+  // The pairs touching at the end of a step (b null: the terrain; otherwise a < b), with the
+  // normals (from b towards a) of their touching points: what the next step's contacts are new
+  // against.
+  struct Touch {
+    Body* a;
+    Body* b;
+    std::vector<btVector3> normals;
+  };
+  std::vector<Touch> touching, nextTouching;
+
+  static Touch* find(std::vector<Touch>& list, Body* a, Body* b) {
+    for (Touch& t : list)
+      if (t.a == a && t.b == b) return &t;
+    return nullptr;
+  }
+  void forget(Body* body) {
+    touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                  [body](const Touch& t) { return t.a == body || t.b == body; }),
+                   touching.end());
+  }
 
   void destroyTerrain() {
     if (meshBody) world->removeRigidBody(meshBody.get());
@@ -412,6 +439,8 @@ void PhysicsWorld::recordVelocitiesHook() {
 void PhysicsWorld::reportContacts(float dt) {
   auto& reports = impl_->reports;
   reports.clear();
+  auto& next = impl_->nextTouching;
+  next.clear();
   btCollisionDispatcher* d = impl_->dispatcher.get();
   const btCollisionObject* mesh = impl_->meshBody.get();
   auto velocityAt = [&](const btCollisionObject* o, const btVector3& p) {
@@ -426,7 +455,20 @@ void PhysicsWorld::reportContacts(float dt) {
     btPersistentManifold* m = d->getManifoldByIndexInternal(i);
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
-    float best = -1;
+    Body* a = static_cast<Body*>(o0->getUserPointer());
+    Body* b = static_cast<Body*>(o1->getUserPointer());
+    if (o0 == mesh) std::swap(a, b);  // terrain never reports: the body is A, no other body
+    if (!a || a == b) continue;
+    // The pair as the touch lists keep it, and the sign that turns Bullet's normal (from body 1
+    // towards body 0) into the list's (from its b towards its a).
+    Body* ka = a;
+    Body* kb = b;
+    if (kb && std::less<Body*>()(kb, ka)) std::swap(ka, kb);
+    const float sign = static_cast<Body*>(o0->getUserPointer()) == ka ? 1.0f : -1.0f;
+    const Impl::Touch* before = Impl::find(impl_->touching, ka, kb);
+    Impl::Touch* now = nullptr;
+
+    float best = -1;  // fastest closing speed of a new contact point; -1: none
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& cp = m->getContactPoint(j);
       const btVector3 p = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
@@ -434,14 +476,20 @@ void PhysicsWorld::reportContacts(float dt) {
       const float approach = rel.dot(cp.m_normalWorldOnB);  // negative when closing
       const float dist = cp.getDistance();
       if (dist > kTouch && dist + approach * dt > kTouch) continue;
-      const float len2 = rel.length2();
-      best = std::max(best, len2 < 0.000001f ? 0.0f : std::sqrt(len2));
+      const btVector3 normal = cp.m_normalWorldOnB * sign;
+      if (!now) now = Impl::find(next, ka, kb);
+      if (!now) {
+        next.push_back({ka, kb, {}});
+        now = &next.back();
+      }
+      now->normals.push_back(normal);
+      bool known = false;
+      if (before)
+        for (const btVector3& n : before->normals) known = known || n.dot(normal) > kSameFace;
+      if (known) continue;
+      best = std::max(best, std::max(0.0f, -approach));
     }
     if (best < 0) continue;
-    Body* a = static_cast<Body*>(o0->getUserPointer());
-    Body* b = static_cast<Body*>(o1->getUserPointer());
-    if (o0 == mesh) std::swap(a, b);  // terrain never reports: the body is A, no other body
-    if (!a || a == b) continue;
     bool merged = false;
     for (auto& r : reports) {
       if ((r.a == a && r.b == b) || (r.a == b && r.b == a)) {
@@ -452,6 +500,7 @@ void PhysicsWorld::reportContacts(float dt) {
     }
     if (!merged) reports.push_back({a, b, best});
   }
+  impl_->touching.swap(next);
   // Manifolds come in broadphase order; report in an order fixed by the bodies.
   std::stable_sort(reports.begin(), reports.end(), [](const Impl::Report& l, const Impl::Report& r) {
     auto key = [](const Impl::Report& x) {
@@ -516,6 +565,7 @@ void PhysicsWorld::freeKitBody(Body* body) {
     }
   }
   impl_->world->removeRigidBody(rb);
+  impl_->forget(body);
   if (rb->isStaticOrKinematicObject()) --animatedUsed_;
   else --rigidUsed_;
   delete rb->getCollisionShape();
@@ -536,6 +586,7 @@ void PhysicsWorld::Clear() {
   bodies_.clear();
   ActiveScope scope(&allocator_);
   impl_->destroyTerrain();
+  impl_->touching.clear();
   terrain_ = nullptr;
   // With every body gone, the broadphase and the solver forget their history too, so a level
   // runs the same whatever ran in this world before (replays are recorded from a fresh start).

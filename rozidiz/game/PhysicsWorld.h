@@ -50,6 +50,8 @@ class Body {
   virtual void SetPosition(float px, float py);
   virtual void SetTag(int tag);
   virtual int GetTag() const;  // -1 without a simulator body
+  // A contact with other (null: the terrain) began in the last step; speed is the closing
+  // speed along the contact normal, pixels per second.
   virtual void OnCollide(Body* /*other*/, float /*speed*/) {}
   virtual void Sync() {}
   virtual void Detach();
@@ -131,7 +133,7 @@ class PhysicsWorld {
     float position[3], velocity[3], angularVelocity[3];
   };
   KitState kitState(const Body* body) const;
-  // Number of contact reports of the last step (for tests and benchmarks).
+  // Number of contacts that began in the last step (for tests and benchmarks).
   int lastStepReports() const { return lastReports_; }
 
   // Longest step the simulator is advanced by at once; longer frames are cut to it so a hitch

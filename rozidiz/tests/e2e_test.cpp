@@ -32,6 +32,14 @@ fs::path exe() {
   return e ? fs::path(e) : fs::path();
 }
 
+// Copies the program alone into a folder of its own (no data beside it).
+fs::path lonelyProgram(const fs::path& dir) {
+  fs::path d = dir / "bin";
+  fs::create_directories(d);
+  fs::copy_file(exe(), d / "rozidiz", fs::copy_options::overwrite_existing);
+  return d / "rozidiz";
+}
+
 struct Result {
   int code = -1;
   std::string log, err;
@@ -63,6 +71,40 @@ class E2E : public ::testing::Test {
     r.log = readText(userDir() / "game.log");
     r.err = readText(err);
     return r;
+  }
+
+  // A copy of the program with its data and this level as the only one (data/ter/0.ter).
+  fs::path programWithLevel(const rozidiz::TerrainFile& level) {
+    fs::path program = lonelyProgram(dir);
+    const fs::path folder = program.parent_path();
+    fs::copy_file(exe().parent_path() / "data.zip", folder / "data.zip");
+    fs::create_directories(folder / "data/ter");
+    for (const auto& e : fs::directory_iterator(exe().parent_path() / "data"))
+      if (e.is_regular_file()) fs::copy_file(e.path(), folder / "data" / e.path().filename());
+    auto bytes = rozidiz::WriteTerrainFile(level);
+    std::ofstream(folder / "data/ter/0.ter", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return program;
+  }
+
+  // The pilot Ann in slot 0 with these records, selected in the settings.
+  void writeAnn(int score = 0, int time = 0) {
+    fs::create_directories(userDir());
+    rozidiz::Profile ann;
+    ann.index = 0;
+    rozidiz::ProfileValue name, scoreValue, timeValue;
+    name.name = L"_PLAYERNAME_";
+    name.type = rozidiz::ProfileValue::String;
+    name.text = L"Ann";
+    scoreValue.name = L"SCORE";
+    scoreValue.integer = score;
+    timeValue.name = L"TIME";
+    timeValue.integer = time;
+    ann.values = {name, scoreValue, timeValue};
+    auto file = rozidiz::SerializeProfiles({ann});
+    std::ofstream(userDir() / "profile.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    std::ofstream(userDir() / "game.cfg") << "[profile]\nselect=0\n";
   }
 
   fs::path dir, xdg;
@@ -98,14 +140,6 @@ Picture load(const fs::path& p) {
       pic.px.push_back(static_cast<uint32_t*>(c->pixels)[y * (c->pitch / 4) + x]);
   SDL_FreeSurface(c);
   return pic;
-}
-
-// Copies the program alone into a folder of its own (no data beside it).
-fs::path lonelyProgram(const fs::path& dir) {
-  fs::path d = dir / "bin";
-  fs::create_directories(d);
-  fs::copy_file(exe(), d / "rozidiz", fs::copy_options::overwrite_existing);
-  return d / "rozidiz";
 }
 
 std::vector<rozidiz::Profile> profilesIn(const fs::path& file) {
@@ -276,38 +310,14 @@ TEST_F(E2E, NamingRulesOnTheProfileScreen) {
 // With a selected profile and one level whose pad lies where the craft settles, the main
 // menu's background game completes the level by itself and the records reach the disk.
 TEST_F(E2E, MenuBackgroundGameCompletesTheLevel) {
-  fs::path program = lonelyProgram(dir);
-  fs::path data = exe().parent_path() / "data";
-  fs::copy_file(exe().parent_path() / "data.zip", program.parent_path() / "data.zip");
-  fs::create_directories(program.parent_path() / "data/ter");
-  for (const auto& e : fs::directory_iterator(data))
-    if (e.is_regular_file()) fs::copy_file(e.path(), program.parent_path() / "data" / e.path().filename());
   rozidiz::TerrainFile level;
   level.startX = 400;
   level.startY = 420;
   level.padX = 400;
   level.padY = 496;
   level.segments.push_back({10, 500, 790, 500});
-  auto bytes = rozidiz::WriteTerrainFile(level);
-  std::ofstream(program.parent_path() / "data/ter/0.ter", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-
-  fs::create_directories(userDir());
-  {
-    rozidiz::Profile ann;
-    ann.index = 0;
-    rozidiz::ProfileValue name, score, time;
-    name.name = L"_PLAYERNAME_";
-    name.type = rozidiz::ProfileValue::String;
-    name.text = L"Ann";
-    score.name = L"SCORE";
-    time.name = L"TIME";
-    ann.values = {name, score, time};
-    auto file = rozidiz::SerializeProfiles({ann});
-    std::ofstream(userDir() / "profile.dat", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    std::ofstream(userDir() / "game.cfg") << "[profile]\nselect=0\n";
-  }
+  fs::path program = programWithLevel(level);
+  writeAnn();
   Result r = run("wait 30000\n", program);
   EXPECT_EQ(r.code, 0) << r.err;
   size_t done = r.log.find("Level 0 completed.\n"), win = r.log.find("You win!\n");
@@ -356,4 +366,31 @@ TEST_F(E2E, StaleTempFilesGoAndADamagedProfileFileIsKept) {
   ASSERT_EQ(profiles.size(), 2u);
   EXPECT_EQ(valueOf(profiles[0], L"_PLAYERNAME_")->text, L"Ann");
   EXPECT_EQ(valueOf(profiles[1], L"_PLAYERNAME_")->text, L"Bo");
+}
+
+// Only hard knocks cost health: in the program, Right held flies the craft down a slope onto a
+// flat floor and along it; touching down where the slope meets the floor is the only knock,
+// and sliding along the floor costs nothing.
+TEST_F(E2E, SlidingCostsNoHealthOnlyTheKnockDoes) {
+  rozidiz::TerrainFile level;
+  level.startX = 40;
+  level.startY = 200;
+  level.segments = {{0, 250, 350, 420}, {350, 420, 800, 420}};
+  fs::path program = programWithLevel(level);
+  writeAnn();
+  Result r = run("wait 1500\n" + std::string(kPlay) + "wait 33\nkey down Right\nwait 14000\nshot " +
+                     (dir / "slid.png").string() + "\nkey up Right\nwait 100\n",
+                 program);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.log.find("Cart is dead."), std::string::npos) << r.log;
+  const std::string mark = "Cart damaged on ";
+  std::vector<float> knocks;
+  for (size_t at = r.log.find(mark); at != std::string::npos; at = r.log.find(mark, at + 1))
+    knocks.push_back(std::strtof(r.log.c_str() + at + mark.size(), nullptr));
+  ASSERT_EQ(knocks.size(), 1u) << r.log;
+  EXPECT_LT(knocks[0], 0.1f);
+  // Still flying, far along the floor, with the health bar almost full (red at 95 of 100 px).
+  Picture p = load(dir / "slid.png");
+  ASSERT_EQ(p.w, 800);
+  EXPECT_EQ(p.at(100, 12) & 0xFFFFFF, 0xFF0000u);
 }

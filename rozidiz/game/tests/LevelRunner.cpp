@@ -69,9 +69,9 @@ bool LevelRunner::start(int level) {
   return true;
 }
 
-void LevelRunner::frame(const std::vector<int>& heldVk) {
+void LevelRunner::frame(const std::vector<int>& heldVk, float delta) {
   hge::testing::beginFrame({}, heldVk, 0, 0);
-  game_->Update(kFrame);
+  game_->Update(delta);
   ++frames_;
 }
 
@@ -115,6 +115,14 @@ bool LevelRunner::play(const std::string& text, std::string* error, bool stopAtL
 std::string LevelRunner::log() const {
   std::ifstream in(dir_ / "game.log", std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+float healthFromLog(const std::string& log, size_t from, size_t to) {
+  const std::string mark = "Cart damaged on ";
+  float health = 1;
+  for (size_t at = log.find(mark, from); at != std::string::npos && at < to; at = log.find(mark, at + 1))
+    health -= std::strtof(log.c_str() + at + mark.size(), nullptr);
+  return health;
 }
 
 }  // namespace rozidiz::gametest

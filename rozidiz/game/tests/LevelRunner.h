@@ -37,8 +37,8 @@ class LevelRunner {
 
   // Clear, level = n, Load, running set (as the game scene would). False when Load fails.
   bool start(int level);
-  // One frame with these keys (Windows virtual-key codes) held.
-  void frame(const std::vector<int>& heldVk);
+  // One frame of delta seconds with these keys (Windows virtual-key codes) held.
+  void frame(const std::vector<int>& heldVk, float delta = kFrame);
   // Plays a script's key commands and waits; returns false with *error on a bad script.
   // stopAtLevelChange: stop as soon as the level number changes or the run is over.
   bool play(const std::string& scriptText, std::string* error, bool stopAtLevelChange = true,
@@ -57,5 +57,9 @@ class LevelRunner {
   std::unique_ptr<Game> game_;
   int frames_ = 0;
 };
+
+// The cart's health as the log tells it: 1 less every "Cart damaged on X." line from the given
+// position on (the line shows X to two decimals).
+float healthFromLog(const std::string& log, size_t from = 0, size_t to = std::string::npos);
 
 }  // namespace rozidiz::gametest

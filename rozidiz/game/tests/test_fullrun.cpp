@@ -1,6 +1,7 @@
 // The real program, headless: a player with a fresh profile presses Play in the main menu and
-// flies every shipped level with the replays one after another, as one script. The run ends
-// won, and the records are in "profile.dat".
+// flies every shipped level with the replays one after another, as one script. Every level
+// is landed with most of the cart's health, the run ends won, and the records are in
+// "profile.dat".
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "LevelRunner.h"
 #include "ui/ProfileStore.h"
 #include "hge/wide.h"
 
@@ -61,8 +63,11 @@ TEST(FullRun, EveryLevelFlownInTheProgram) {
   const std::string log = readText(user / "game.log");
   size_t at = 0;
   for (int level = 0; level < levels; ++level) {
+    const size_t from = at;
     at = log.find("Level " + std::to_string(level) + " completed.\n", at);
     ASSERT_NE(at, std::string::npos) << "level " << level << "\n" << log;
+    // Flown with care, the cart lands with most of its health.
+    EXPECT_GE(rozidiz::gametest::healthFromLog(log, from, at), 0.8f) << "level " << level << "\n" << log;
   }
   EXPECT_NE(log.find("You win!\n", at), std::string::npos);
   EXPECT_EQ(log.find("is lost"), std::string::npos);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "LevelRunner.h"
@@ -246,5 +247,90 @@ TEST(Player, CraftDoesNotPassThroughTerrainWalls) {
       }
     }
     EXPECT_EQ(frames, 60 * 20);
+  }
+}
+
+// Knocks cost once, when a contact begins, by the closing speed along the contact normal;
+// sliding, dragging and resting on the ground cost nothing.
+TEST(Player, OnlyHardKnocksDamageTheCart) {
+  // The slope of a crafted level, then a flat floor; the craft starts above the slope.
+  TerrainFile slope;
+  slope.startX = 40;
+  slope.startY = 200;
+  slope.segments = {{0, 250, 350, 420}, {350, 420, 800, 420}};
+  TerrainFile flat = slope;
+  flat.startX = 100;
+  flat.startY = 380;
+  flat.segments = {{0, 420, 800, 420}};
+  struct Case {
+    const char* what;
+    const TerrainFile& level;
+    float settle;     // seconds without keys first
+    float throwVx;    // then the whole craft gets this velocity (px/s) ...
+    float throwVy;
+    int key;          // ... and this key is held (0: none) ...
+    float seconds;    // ... for this long
+    float minHealth, maxHealth;
+    int knocks;       // damage lines
+  } cases[] = {
+      // Down the slope and along the floor: one knock where the slope meets the floor.
+      {"Right held down the slope", slope, 0, 0, 0, 39, 14, 0.9f, 0.99f, 1},
+      {"Right held on flat ground", flat, 5, 0, 0, 39, 10, 1, 1, 0},
+      {"touchdown drifting at 34 px/s", flat, 0, 34, 0, 0, 5, 1, 1, 0},
+      {"sliding at 60 px/s", flat, 5, 60, 0, 0, 3, 1, 1, 0},
+      // Thrown down onto the floor: (closing speed - 30) x 0.01 once, about 0.6 for 90 px/s.
+      {"thrown down at 90 px/s", flat, 0, 0, 90, 0, 3, 0.35f, 0.5f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OneLevel level(c.level);
+    LevelRunner run(level.dir);
+    ASSERT_TRUE(run.start(0));
+    Player* p = run.game().player();
+    for (int i = 0; i < c.settle * 60; ++i) run.frame({});
+    for (DynamicBody* b : {static_cast<DynamicBody*>(p->balloon()), static_cast<DynamicBody*>(p->cart()),
+                           static_cast<DynamicBody*>(p->link(0)), static_cast<DynamicBody*>(p->link(1)),
+                           static_cast<DynamicBody*>(p->link(2)), static_cast<DynamicBody*>(p->link(3))})
+      run.game().world()->SetForce(b, (c.throwVx - b->vx) * 60, (c.throwVy - b->vy) * 60);
+    for (int i = 0; i < c.seconds * 60 && !run.game().over; ++i) run.frame(c.key ? std::vector<int>{c.key} : std::vector<int>{});
+    ASSERT_FALSE(run.game().over) << run.log();
+    EXPECT_GE(p->Health(), c.minHealth) << run.log();
+    EXPECT_LE(p->Health(), c.maxHealth);
+    const std::string log = run.log();
+    size_t knocks = 0;
+    for (size_t at = log.find("Cart damaged"); at != std::string::npos; at = log.find("Cart damaged", at + 1)) ++knocks;
+    EXPECT_EQ(knocks, static_cast<size_t>(c.knocks)) << log;
+    EXPECT_NEAR(gametest::healthFromLog(log), p->Health(), 0.01f);
+  }
+}
+
+// The world steps in fixed 1/60 s steps whatever the frame rate: at 144, 60 or 30 frames a
+// second, or with uneven frames, the craft is at the same place after the same world time.
+TEST(Game, FlightIsTheSameAtAnyFrameRate) {
+  OneLevel level(flatLevel());
+  // Right held: the craft drifts, sinks onto the floor and slides along it.
+  auto fly = [&](const std::vector<float>& deltas) {
+    LevelRunner run(level.dir);
+    EXPECT_TRUE(run.start(0));
+    std::map<long, std::pair<float, float>> cartAt;  // by steps done
+    for (size_t f = 0; f < 10000; ++f) {
+      const long steps = std::lround(run.game().levelTime() * 60);
+      if (steps >= 240) break;
+      run.frame({39}, deltas[f % deltas.size()]);
+      cartAt[std::lround(run.game().levelTime() * 60)] = {run.game().player()->CartX(), run.game().player()->CartY()};
+    }
+    return cartAt;
+  };
+  const auto base = fly({1.0f / 60});
+  ASSERT_EQ(base.size(), 240u) << "one step a frame at 60 Hz";
+  for (const std::vector<float>& deltas : {std::vector<float>{1.0f / 144}, std::vector<float>{1.0f / 30},
+                                           std::vector<float>{0.01f, 0.027f, 0.004f}}) {
+    SCOPED_TRACE(deltas.size() == 1 ? std::to_string(1 / deltas[0]) + " Hz" : "uneven frames");
+    const auto other = fly(deltas);
+    EXPECT_GE(other.rbegin()->first, 240);
+    for (const auto& [steps, at] : other) {
+      if (steps == 0 || steps > 240) continue;
+      ASSERT_EQ(at, base.at(steps)) << "after step " << steps;
+    }
   }
 }

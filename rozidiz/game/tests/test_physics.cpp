@@ -105,19 +105,50 @@ TEST(PhysicsWorld, ContactCallsBothBodiesAFirstAndTerrainGivesNoOther) {
   EXPECT_TRUE(terrainSeen);
 }
 
-TEST(PhysicsWorld, ContactSpeedIsTheImpactSpeed) {
-  World w;
-  Terrain t;
-  t.AddSegment(0, 400, 800, 400);
-  w.world.SetTerrain(&t);
-  auto* ball = w.dyn(new RecSphere(16, 1), 400, 400 - 8 - 180);
-  float first = -1;
-  for (int i = 0; i < 600 && first < 0; ++i) {
-    w.world.Step(kDt);
+// A contact is reported when it begins, with the closing speed along its normal: a fall once,
+// at the impact speed; resting and sliding not at all; sliding into a wall once more, at the
+// speed towards the wall.
+TEST(PhysicsWorld, ContactsAreReportedWhenTheyBeginAtTheirClosingSpeed) {
+  auto knocks = [](Body* body) {
+    std::vector<float> out;
     for (const Call& c : gCalls)
-      if (c.self == ball && first < 0) first = c.speed;
+      if (c.self == body && c.speed > 2) out.push_back(c.speed);
+    return out;
+  };
+  {
+    World w;
+    Terrain t;
+    t.AddSegment(0, 400, 800, 400);
+    w.world.SetTerrain(&t);
+    auto* ball = w.dyn(new RecSphere(16, 1), 400, 400 - 8 - 180);
+    w.steps(300);  // falls for about 4 s, then rests
+    const auto k = knocks(ball);
+    ASSERT_EQ(k.size(), 1u) << "one knock, then rest";
+    EXPECT_NEAR(k[0], std::sqrt(2 * 20 * 180.0f), 3.0f);
   }
-  EXPECT_NEAR(first, std::sqrt(2 * 20 * 180.0f), 3.0f);
+  {
+    World w;
+    Terrain t;
+    t.AddSegment(0, 400, 800, 400);
+    t.AddSegment(600, 400, 600, 300);
+    w.world.SetTerrain(&t);
+    auto* box = w.dyn(new RecBox(8, 8, 2), 300, 396);
+    w.steps(30);  // settles on the floor
+    gCalls.clear();
+    w.world.SetForce(box, 100 * 60, 0);
+    // Slides at 100 px/s, slowed by friction, into the wall 300 px away.
+    float before = 0;
+    for (int i = 0; i < 300 && knocks(box).empty(); ++i) {
+      before = box->vx;
+      w.world.Step(kDt);
+    }
+    w.steps(120);
+    const auto k = knocks(box);
+    ASSERT_EQ(k.size(), 1u) << "none while sliding, one at the wall";
+    EXPECT_GT(box->x, 590);
+    EXPECT_GT(before, 30);
+    EXPECT_NEAR(k[0], before, 3);
+  }
 }
 
 TEST(PhysicsWorld, ForceActsForOneStepOnly) {

@@ -1,6 +1,6 @@
 // Every shipped level is flown to its pad by its replay script (tests/replays/N.script): this
-// proves each level can be finished and guards the physics against changes that would alter
-// the flight. The same script must also give the same flight whatever the craft's random
+// proves each level can be finished, with most of the cart's health, and guards the physics
+// against changes that would alter the flight. The same script must also give the same flight whatever the craft's random
 // construction place was.
 #include <gtest/gtest.h>
 
@@ -44,6 +44,9 @@ TEST(Replays, EveryShippedLevelIsFinished) {
     EXPECT_NE(run.log().find("Level " + std::to_string(level) + " completed.\n"), std::string::npos)
         << run.log();
     EXPECT_EQ(run.log().find("is lost"), std::string::npos);
+    // A careful flight lands with most of the cart's health.
+    const float health = gametest::healthFromLog(run.log());
+    EXPECT_GE(health, 0.8f) << run.log();
   }
 }
 

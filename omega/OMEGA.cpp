@@ -35,6 +35,26 @@ static_assert(kEntryCount == OMEGA_ENTRY_COUNT, "the engine has 201 entry points
 
 void* gLibrary = nullptr;
 
+// The entries Vatrel and Kimbrel call. A library that lacks one is not the engine the games
+// were written for: calling the empty pointer would end the game with a signal, so such a
+// library is refused as one that cannot be loaded. The rest may be missing (and stay empty).
+const char* const kNeeded[] = {
+    "OE_Init", "OE_Quit", "OE_RegProcedure", "Timer_Create", "OE_SetWndName", "OE_ShowCursor",
+    "OE_SetScreenOptions", "OE_SetAdvancedOptions", "OE_GetFPS", "INI_LoadFromFile",
+    "INI_ReadKeyStr", "INI_ReadKeyInt", "Key_Down", "Key_Press", "Key_BeginReadText",
+    "Key_EndReadText", "Mouse_X", "Mouse_Y", "Mouse_Lock", "Mouse_Click", "Mouse_Down",
+    "Tex_LoadFromFile", "Tex_SetFramesSize", "Cam2D_Create", "Cam2D_Set",
+    "Text_LoadFontFromFile", "Text_FreeFont", "Text_Draw", "Text_GetWidth", "Pr2D_Line",
+    "Pr2D_Rect", "Pr2D_TRect", "Pr2D_Triangle", "Pr2D_Circle", "SSprite_Draw", "ASprite_Draw",
+    "CSprite_Draw", "Snd_Init", "Snd_LoadFromFile", "Snd_Play", "Snd_StopAll", "Snd_FreeAll",
+    "Media_Play", "Media_Stop", "Col_Line", "Col_PointInAABB", "M_Distance", "M_FindAngle",
+    "U_IntToStr", "U_StrToInt",
+};
+
+void showLoadError() {
+  core::messageBox("Error", "Error while loading OMEGA Engine", core::MessageKind::Error);
+}
+
 // All six exceptions masked, 64-bit mantissa, round to nearest: the x87 control word 0x133F the
 // games were written for, and the same masking and rounding for SSE arithmetic, so a division by
 // zero gives an infinity rather than a trap.
@@ -77,7 +97,17 @@ bool LoadOMEGA(const char* libraryName) {
   if (gLibrary) UnloadOMEGA();
   void* lib = openLibrary(libraryName);
   if (!lib) {
-    core::messageBox("Error", "Error while loading OMEGA Engine", core::MessageKind::Error);
+    showLoadError();
+    return false;
+  }
+  std::string missing;
+  for (const char* name : kNeeded)
+    if (!dlsym(lib, name)) missing += std::string(missing.empty() ? "" : ", ") + name;
+  if (!missing.empty()) {
+    std::fprintf(stderr, "OMEGA: the engine library for \"%s\" lacks %s\n", libraryName,
+                 missing.c_str());
+    dlclose(lib);
+    showLoadError();
     return false;
   }
   gLibrary = lib;

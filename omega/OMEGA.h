@@ -10,7 +10,8 @@
 //   OE_Init(16, 0);
 //
 // Every pointer is empty until LoadOMEGA has run; an entry the library does not export stays
-// empty (calling it would crash; check with `if (OE_Xxx)` where that matters).
+// empty (calling it would crash; check with `if (OE_Xxx)` where that matters). A library that
+// lacks an entry the games call is refused as one that cannot be loaded.
 #pragma once
 
 #include "OMEGA_api.h"
@@ -20,10 +21,11 @@ OMEGA_ENTRY_POINTS(OMEGA_DECLARE_POINTER)
 #undef OMEGA_DECLARE_POINTER
 
 // Loads the engine library and binds all 201 names in order. A Windows name "X.dll" is looked
-// for as "libx.so" (lower case) in the program's folder first, then as given. On failure shows
-// the message box "Error while loading OMEGA Engine" (caption "Error", error icon; the text also
-// goes to standard error), binds nothing and returns false: the program should then end at once
-// with a non-zero exit code, without calling the engine.
+// for as "libx.so" (lower case) in the program's folder first, then as given. On failure (no
+// such library, or one that lacks an entry Vatrel or Kimbrel calls, which are then named on
+// standard error) shows the message box "Error while loading OMEGA Engine" (caption "Error",
+// error icon; the text also goes to standard error), binds nothing and returns false: the
+// program should then end at once with a non-zero exit code, without calling the engine.
 bool LoadOMEGA(const char* libraryName);
 
 // Closes the library and empties every pointer (tests; the games never unload).

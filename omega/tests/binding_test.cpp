@@ -104,6 +104,20 @@ TEST_F(BindingTest, MissingLibraryShowsTheMessageOnceAndBindsNothing) {
   for (int i = 0; i < 201; ++i) EXPECT_EQ(OMEGA_EntryValue(i), nullptr);
 }
 
+TEST_F(BindingTest, ALibraryLackingEntriesTheGamesCallIsRefusedAndNamesThem) {
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(LoadOMEGA(OMEGA_PARTIAL_LIBRARY));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("lacks OE_RegProcedure, Timer_Create, OE_ShowCursor"), std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("OE_Init,"), std::string::npos) << err;  // it has that one
+  EXPECT_NE(err.find("Error: Error while loading OMEGA Engine\n"), std::string::npos) << err;
+  EXPECT_FALSE(OMEGA_Loaded());
+  for (int i = 0; i < 201; ++i) EXPECT_EQ(OMEGA_EntryValue(i), nullptr) << OMEGA_EntryName(i);
+  // The real engine loads after it.
+  EXPECT_TRUE(LoadOMEGA(OMEGA_LIBRARY));
+}
+
 TEST(VolumeConversion, PercentToHundredthsOfADecibel) {
   struct Case {
     uint8_t percent;

@@ -45,11 +45,13 @@ class DemoTest : public ::testing::Test {
   }
 
   // Runs the demo (or another copy of it) in mode with the script, in the test's folder.
-  DemoRun run(const std::string& mode, const std::string& script, const std::string& exe = "") {
+  // `video` is the SDL video driver.
+  DemoRun run(const std::string& mode, const std::string& script, const std::string& exe = "",
+              const std::string& video = "offscreen") {
     std::ofstream(dir_ / "script.txt") << script;
     std::string program = exe.empty() ? std::getenv("OMEGA_DEMO") : exe;
-    std::string cmd = "cd '" + dir_.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
-                      "PLATFORM_SCRIPT=script.txt '" + program + "' " + mode +
+    std::string cmd = "cd '" + dir_.string() + "' && SDL_VIDEODRIVER=" + video +
+                      " SDL_AUDIODRIVER=dummy PLATFORM_SCRIPT=script.txt '" + program + "' " + mode +
                       " >out.txt 2>err.txt";
     DemoRun r;
     int status = std::system(cmd.c_str());
@@ -240,6 +242,13 @@ TEST_F(DemoTest, WithoutTheLibraryTheMessageShowsAndNoWindowOpens) {
   EXPECT_NE(r.exitCode, 0);
   EXPECT_EQ(count(r.err, "Error while loading OMEGA Engine"), 1) << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+TEST_F(DemoTest, AWindowThatCannotBeOpenedIsReportedAndTheProgramFails) {
+  DemoRun r = run("scene", "wait 100\n", "", "nonexistent");
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(count(r.err, "OMEGA Engine: the window cannot be opened"), 1) << r.err;
+  EXPECT_EQ(r.out.find("window opened"), std::string::npos) << r.out;
 }
 
 TEST_F(DemoTest, TheSameScriptGivesTheSamePicture) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/audio.h"
 #include "core/files.h"
@@ -127,7 +128,10 @@ void OE_Init(int32_t, int32_t) {
   if (!e.host->open(e.config, &error)) {
     core::messageBox("Error", "OMEGA Engine: the window cannot be opened (" + error + ")");
     e.host.reset();
-    return;
+    // The games end as soon as OE_Init returns and have no way to learn that it failed: the
+    // engine ends the program itself, with a failure code, as nothing more can be done.
+    std::fflush(nullptr);
+    std::exit(EXIT_FAILURE);
   }
   e.running = true;
   e.quit = false;

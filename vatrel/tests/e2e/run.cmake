@@ -1,6 +1,6 @@
 # Runs Vatrel headless on a script and checks what a player would see or what it reports.
 #   cmake -DEXE=... -DSCRIPT=... -DWORKDIR=... [-DARGS=a|b] [-DEXPECT=re1|re2] [-DREJECT=re|...]
-#         [-DEXIT=code] [-DSHOTCHECK=tool] [-DPIXELS=file,x,y,w,h,rrggbb,min[,max]|...] -P run.cmake
+#         [-DEXIT=code] [-DVIDEO=sdl-video-driver] [-DSHOTCHECK=tool] [-DPIXELS=file,x,y,w,h,rrggbb,min[,max]|...] -P run.cmake
 # EXPECT: regular expressions standard error must match; REJECT: ones it must not match.
 # PIXELS: screenshot checks, at least `min` (and at most `max`) pixels of the colour in the
 # rectangle.
@@ -10,9 +10,12 @@ endforeach()
 if(NOT DEFINED EXIT)
   set(EXIT 0)
 endif()
+if(NOT VIDEO)
+  set(VIDEO offscreen)
+endif()
 file(MAKE_DIRECTORY ${WORKDIR})
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=${VIDEO} SDL_AUDIODRIVER=dummy
           PLATFORM_SCRIPT=${SCRIPT} VATREL_TRACE=1 ${EXE} ${ARGS}
   WORKING_DIRECTORY ${WORKDIR}
   RESULT_VARIABLE rc

@@ -1,4 +1,5 @@
-// The editor window: components, menus, mouse editing, drawing, and map files.
+// The editor window: components, menus, mouse editing through the undo stack, the view,
+// drawing, the status bar, and map files.
 #include "LineUnit1.h"
 
 #include <QAction>
@@ -7,6 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLayout>
@@ -15,13 +19,17 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Canvas.h"
 #include "Cp1251.h"
+#include "MapsFolder.h"
 #include "ScreenControl.h"
 
 namespace {
@@ -30,6 +38,9 @@ constexpr int kClientWidth = 688;
 constexpr int kClientHeight = 312;
 constexpr int kPanelHeight = 57;
 const QColor kOrange(255, 128, 0);
+constexpr double kZoomStep = 1.25;  // per wheel notch and per Zoom In
+constexpr int kDragStart = 3;       // area pixels the pointer goes before a press drags
+constexpr int kMarkerGrab = 10;     // area pixels from a marker's centre that grab it
 
 QColor ToQColor(TColor4 c) { return QColor(c.R, c.G, c.B); }
 std::string ToFileText(const QString& s) { return Utf8ToCp1251(s.toUtf8().toStdString()); }
@@ -37,6 +48,17 @@ QString FromFileText(const std::string& s) { return QString::fromStdString(Cp125
 
 QString FileMessage(const QString& fileName, const char* what) {
   return QStringLiteral("Error : File \"%1\"%2").arg(fileName, QLatin1String(what));
+}
+
+std::unique_ptr<TMesh> MakeSkyMesh(double w, double h) {
+  auto sky = std::make_unique<TMesh>();
+  sky->Color = {255, 192, 192, 255};
+  sky->Texture = "Sky.jpg";
+  sky->Add({0, 0});
+  sky->Add({0, h - 1});
+  sky->Add({w - 1, h - 1});
+  sky->Add({w - 1, 0});
+  return sky;
 }
 
 }  // namespace
@@ -55,6 +77,12 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowTitle("Pellix");
+
+  AppDir = appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir;
+  if (!AppDir.endsWith('/')) AppDir += '/';
+  // The maps folder is made before the file dialogs exist: a dialog reads the folders it may
+  // show when it is made, and would not find one made later in the session.
+  MapsDir = MapsFolder(AppDir).Path;
 
   auto* client = new QWidget(this);
   client->setObjectName("Client");
@@ -81,6 +109,7 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
   XBox->setCursor(Qt::CrossCursor);
   XBox->setFont(font);
   XBox->SetDefaultColor(Qt::black);
+  XBox->installEventFilter(this);
 
   GroupBox1 = new QGroupBox(client);
   GroupBox1->setObjectName("GroupBox1");
@@ -115,7 +144,9 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
   TexBox->setInsertPolicy(QComboBox::NoInsert);
   TexBox->setGeometry(264, 24, 145, 21);
   TexBox->installEventFilter(this);
-  TexBox->lineEdit()->installEventFilter(this);
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(EditScale), static_cast<QLineEdit*>(EditName),
+                          TexBox->lineEdit()})
+    edit->installEventFilter(this);
 
   OpenDialog = new QFileDialog(this);
   OpenDialog->setObjectName("OpenDialog");
@@ -138,6 +169,9 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
   TimerBegin->setInterval(10);
   connect(TimerBegin, &QTimer::timeout, this, &TFormEdit::TimerBeginTimer);
 
+  UndoStack = new QUndoStack(this);
+  UndoStack->setObjectName("UndoStack");
+
   MainMenu1 = menuBar();
   MainMenu1->setObjectName("MainMenu1");
   NFile = MainMenu1->addMenu("File");
@@ -148,8 +182,28 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
   NFile->addSeparator();
   NExit = NFile->addAction("Exit", QKeySequence(Qt::Key_Escape), this, &TFormEdit::NExitClick);
   NEdit = MainMenu1->addMenu("Edit");
+  NUndo = UndoStack->createUndoAction(this, "Undo");
+  NUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  NRedo = UndoStack->createRedoAction(this, "Redo");
+  NRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  NEdit->addAction(NUndo);
+  NEdit->addAction(NRedo);
+  NCancelMesh = NEdit->addAction("Cancel Mesh", this, &TFormEdit::NCancelMeshClick);
+  NEdit->addSeparator();
   NClear = NEdit->addAction("Clear", QKeySequence(Qt::SHIFT | Qt::Key_Delete), this,
                             &TFormEdit::NClearClick);
+  NView = MainMenu1->addMenu("View");
+  NZoomIn = NView->addAction("Zoom In", this, [this] { ZoomBy(kZoomStep); });
+  NZoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  NZoomOut = NView->addAction("Zoom Out", this, [this] { ZoomBy(1 / kZoomStep); });
+  NZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  NZoomReset = NView->addAction("Actual Size", this, [this] {
+    View = TView{};
+    Redraw();
+    XBox->Present();
+    UpdateStatus();
+  });
+  NZoomReset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
 
   PopupMenu = new QMenu(this);
   PopupMenu->setObjectName("PopupMenu");
@@ -168,24 +222,64 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
   connect(PopupMenu, &QMenu::aboutToShow, this, &TFormEdit::PopupMenuPopup);
   const std::pair<QAction*, const char*> names[] = {
       {NFileOpen, "NFileOpen"}, {NFileSave, "NFileSave"}, {NExit, "NExit"},
-      {NClear, "NClear"},       {NTex, "NTex"},           {NInvNormal, "NInvNormal"},
+      {NUndo, "NUndo"},         {NRedo, "NRedo"},         {NCancelMesh, "NCancelMesh"},
+      {NClear, "NClear"},       {NZoomIn, "NZoomIn"},     {NZoomOut, "NZoomOut"},
+      {NZoomReset, "NZoomReset"}, {NTex, "NTex"},         {NInvNormal, "NInvNormal"},
       {NAddBot, "NAddBot"},     {NStart, "NStart"},       {NFinish, "NFinish"},
       {NDel, "NDel"}};
   for (auto [action, name] : names) action->setObjectName(name);
+  menuActions_ = {NFileOpen, NFileSave, NExit,   NUndo,   NRedo,    NCancelMesh,
+                  NClear,    NZoomIn,   NZoomOut, NZoomReset};
+
+  // The status bar, in the window's colours.
+  QStatusBar* status = statusBar();
+  status->setObjectName("StatusBar");
+  status->setAutoFillBackground(true);
+  status->setPalette(pal);
+  status->setFont(font);
+  status->setSizeGripEnabled(false);
+  const auto label = [status](const char* name, int minWidth, bool permanent = false) {
+    auto* l = new QLabel(status);
+    l->setObjectName(name);
+    l->setMinimumWidth(minWidth);
+    if (permanent)
+      status->addPermanentWidget(l);
+    else
+      status->addWidget(l);
+    return l;
+  };
+  StatusPos = label("StatusPos", 110);
+  StatusCounts = label("StatusCounts", 150);
+  StatusMesh = label("StatusMesh", 220);
+  StatusZoom = label("StatusZoom", 80);
+  StatusFile = label("StatusFile", 0, true);
 
   connect(XBox, &TScreenControl::MouseDown, this, &TFormEdit::FormMouseDown);
   connect(XBox, &TScreenControl::MouseMove, this, &TFormEdit::FormMouseMove);
   connect(XBox, &TScreenControl::MouseUp, this, &TFormEdit::FormMouseUp);
+  connect(XBox, &TScreenControl::Wheel, this, &TFormEdit::WheelOnArea);
+  connect(UndoStack, &QUndoStack::indexChanged, this, &TFormEdit::StackChanged);
+  connect(UndoStack, &QUndoStack::cleanChanged, this, &TFormEdit::UpdateTitle);
+  nameText_ = EditName->text();
+  scaleText_ = EditScale->text();
+  connect(EditName, &QLineEdit::textEdited, this,
+          [this](const QString& t) { FieldEdited(EditName, nameText_, t, "Change Name"); });
+  connect(EditScale, &QLineEdit::textEdited, this,
+          [this](const QString& t) { FieldEdited(EditScale, scaleText_, t, "Change Scale"); });
+  // Typing after the field was left (or Enter pressed) is a new step.
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(EditName), static_cast<QLineEdit*>(EditScale)})
+    connect(edit, &QLineEdit::editingFinished, this, [this] { ++fieldSerial_; });
 
-  // Client area 688 x 312 below the menu bar.
-  resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+  // Client area 688 x 312 between the menu bar and the status bar.
+  resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height() + status->sizeHint().height());
 
-  AppDir = appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir;
-  if (!AppDir.endsWith('/')) AppDir += '/';
   FormCreate();
 }
 
-TFormEdit::~TFormEdit() = default;
+TFormEdit::~TFormEdit() {
+  // The commands point into the document: they go first.
+  UndoStack->clear();
+}
 
 void TFormEdit::FormCreate() {
   // Scales are written and read with "." whatever the locale: ParseScale and FormatScale
@@ -193,18 +287,20 @@ void TFormEdit::FormCreate() {
   Picked = false;
   setWindowTitle("Pellix(by Morvik)");
   QGuiApplication::setApplicationDisplayName("Pellix(by Morvik)");
-  // "Maps" lies beside the program whatever the current folder is.
-  const QString maps = AppDir + "Maps";
-  if (!QDir(maps).exists() && !QDir().mkdir(maps))
-    QTimer::singleShot(0, this, [this, maps] {
-      ShowMessage(QStringLiteral("Error : Folder \"%1\" not create").arg(maps));
+  const MapsFolderResult maps = MapsFolder(AppDir);
+  MapsDir = maps.Path;
+  if (!maps.Ok)
+    QTimer::singleShot(0, this, [this] {
+      ShowMessage(QStringLiteral("Error : Folder \"%1\" not create").arg(MapsDir));
     });
-  OpenDialog->setDirectory(maps);
-  SaveDialog->setDirectory(maps);
+  OpenDialog->setDirectory(MapsDir);
+  SaveDialog->setDirectory(MapsDir);
   Click = std::make_unique<TClick>(TMouseButton::mbLeft);
   Meshes.clear();
   Bots.clear();
   CurrentMesh = nullptr;
+  UpdateActions();
+  UpdateStatus();
   TimerBegin->start();
 }
 
@@ -219,19 +315,11 @@ void TFormEdit::TimerBeginTimer() {
   AddSkyMesh();
   Redraw();
   XBox->Present();
+  UpdateStatus();
 }
 
-void TFormEdit::AddSkyMesh() {
-  const double w = XBox->width(), h = XBox->height();
-  auto sky = std::make_unique<TMesh>();
-  sky->Color = {255, 192, 192, 255};
-  sky->Texture = "Sky.jpg";
-  sky->Add({0, 0});
-  sky->Add({0, h - 1});
-  sky->Add({w - 1, h - 1});
-  sky->Add({w - 1, 0});
-  Meshes.push_back(std::move(sky));
-}
+void TFormEdit::AddSkyMesh() { Meshes.push_back(MakeSkyMesh(XBox->width(), XBox->height())); }
+
 
 void TFormEdit::ShowMessage(const QString& text) {
   std::fprintf(stderr, "pellix: %s\n", text.toLocal8Bit().constData());
@@ -247,7 +335,91 @@ void TFormEdit::ShowMessage(const QString& text) {
 void TFormEdit::DropCurrentMesh() {
   CurrentMesh = nullptr;
   Picked = false;
-  newMesh_.reset();
+  NewMesh.reset();
+}
+
+// ---- Undo, title, status ----
+
+bool TFormEdit::Modified() const { return !UndoStack->isClean(); }
+
+void TFormEdit::Push(QUndoCommand* command, bool quiet) {
+  quiet_ = quiet;
+  UndoStack->push(command);
+  quiet_ = false;
+}
+
+void TFormEdit::StackChanged() {
+  // A mesh the stack took away may have been the picked one; a mesh being drawn is current.
+  if (Picked && std::none_of(Meshes.begin(), Meshes.end(),
+                             [this](const auto& m) { return m.get() == CurrentMesh; })) {
+    CurrentMesh = nullptr;
+    Picked = false;
+  }
+  if (!Picked) CurrentMesh = NewMesh.get();
+  if (!quiet_) {
+    drag_ = {};
+    Redraw();
+    XBox->Present();
+  }
+  UpdateActions();
+  UpdateStatus();
+}
+
+void TFormEdit::UpdateActions() {
+  // Esc cancels a mesh being drawn and otherwise exits; one action holds it at a time.
+  const bool drawing = Click && Click->Pressed;
+  NCancelMesh->setEnabled(drawing);
+  NCancelMesh->setShortcut(drawing ? QKeySequence(Qt::Key_Escape) : QKeySequence());
+  NExit->setShortcut(drawing ? QKeySequence() : QKeySequence(Qt::Key_Escape));
+}
+
+void TFormEdit::UpdateTitle() {
+  const QString app = QStringLiteral("Pellix(by Morvik)");
+  const QString star = Modified() ? QStringLiteral("*") : QString();
+  QString name = QFileInfo(FileName).fileName();
+  if (name.isEmpty() && Modified()) name = QStringLiteral("Untitled");
+  setWindowTitle(name.isEmpty() ? app : name + star + " - " + app);
+  StatusFile->setText(name.isEmpty() ? QString() : name + star);
+}
+
+void TFormEdit::UpdateStatus() {
+  if (pointer_.x() >= 0) {
+    const TVec m = View.MapPixel({double(pointer_.x()), double(pointer_.y())});
+    StatusPos->setText(QStringLiteral("X %1  Y %2").arg(m.X).arg(m.Y));
+  }
+  StatusCounts->setText(QStringLiteral("Meshes %1  Bots %2").arg(Meshes.size()).arg(Bots.size()));
+  if (CurrentMesh && Picked)
+    StatusMesh->setText(QStringLiteral("Mesh: %1 points, %2")
+                            .arg(CurrentMesh->Count())
+                            .arg(CurrentMesh->Texture.empty() ? QStringLiteral("no texture")
+                                                              : FromFileText(CurrentMesh->Texture)));
+  else if (NewMesh)
+    StatusMesh->setText(QStringLiteral("Drawing: %1 points").arg(NewMesh->Count()));
+  else
+    StatusMesh->clear();
+  StatusZoom->setText(QStringLiteral("Zoom %1%").arg(View.Zoom * 100, 0, 'g', 4));
+}
+
+void TFormEdit::FieldEdited(QLineEdit* edit, QString& last, const QString& text, const QString& what) {
+  const QString from = last;
+  last = text;
+  Push(EditFieldCommand(edit, from, text, fieldSerial_, what), true);
+}
+
+bool TFormEdit::MayDiscardChanges() {
+  if (!Modified()) return true;
+  const QString name = QFileInfo(FileName).fileName();
+  QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+                  name.isEmpty() ? QStringLiteral("The map has unsaved changes. Save them?")
+                                 : QStringLiteral("\"%1\" has unsaved changes. Save them?").arg(name),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setObjectName("UnsavedQuestion");
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Save: return SaveWithDialog();
+    case QMessageBox::Discard: return true;
+    default: return false;
+  }
 }
 
 // ---- Map files ----
@@ -260,7 +432,7 @@ void TFormEdit::ClearMap() {
   FinishPoint = {-100, -100};
 }
 
-void TFormEdit::SaveMap(const QString& fileName) {
+bool TFormEdit::SaveMap(const QString& fileName) {
   AsdHeader h;
   DelphiNow(h.Date, h.Time);
   h.Name = ToFileText(EditName->text());
@@ -274,7 +446,12 @@ void TFormEdit::SaveMap(const QString& fileName) {
   } else if (!res.Ok) {
     ShowMessage(FileMessage(fileName, " not saved (") + QString::fromLocal8Bit(res.Error.c_str()) +
                 ")");
+  } else {
+    FileName = fileName;
+    UndoStack->setClean();
+    UpdateTitle();
   }
+  return res.Ok;
 }
 
 void TFormEdit::LoadMap(const QString& fileName) {
@@ -284,18 +461,33 @@ void TFormEdit::LoadMap(const QString& fileName) {
     ShowMessage(FileMessage(fileName, " not found"));
     return;
   }
+  // A fresh history: the old one belongs to the document that goes now.
+  UndoStack->clear();
+  drag_ = {};
   // A map being drawn belongs to the old document; so does the press that draws it.
   DropCurrentMesh();
   Click->Release(Click->Button, Click->X, Click->Y);
   ClearMap();
+  FileName.clear();
+  const auto done = [this] {
+    nameText_ = EditName->text();
+    scaleText_ = EditScale->text();
+    ++fieldSerial_;
+    UndoStack->setClean();
+    UpdateTitle();
+    UpdateActions();
+    UpdateStatus();
+  };
   if (!res.Ok) {
     ShowMessage(FileMessage(fileName, " not read (") + QString::fromLocal8Bit(res.Error.c_str()) +
                 ")");
+    done();
     return;
   }
   AsdDocument doc = DecodeAsd(bytes);
   if (doc.Status == AsdStatus::NotIdentified) {
     ShowMessage(FileMessage(fileName, " not identify"));
+    done();
     return;
   }
   if (doc.HeaderRead) {
@@ -306,6 +498,8 @@ void TFormEdit::LoadMap(const QString& fileName) {
   }
   const size_t read = doc.Meshes.size();
   for (auto& m : doc.Meshes) Meshes.push_back(std::move(m));
+  FileName = fileName;
+  done();
   if (doc.Status == AsdStatus::Damaged) {
     ShowMessage(FileMessage(fileName, " damaged") +
                 QStringLiteral(": %1 of %2 meshes read").arg(read).arg(doc.HeaderRead ? doc.MeshCount : 0));
@@ -315,6 +509,7 @@ void TFormEdit::LoadMap(const QString& fileName) {
 // ---- Menu commands ----
 
 void TFormEdit::NFileOpenClick() {
+  if (!MayDiscardChanges()) return;
   if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) return;
   LoadMap(OpenDialog->selectedFiles().first());
   XBox->Clear(Qt::black);
@@ -322,20 +517,51 @@ void TFormEdit::NFileOpenClick() {
   XBox->Present();
 }
 
-void TFormEdit::NFileSaveClick() {
-  if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return;
-  SaveMap(SaveDialog->selectedFiles().first());
+bool TFormEdit::SaveWithDialog() {
+  if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return false;
+  const QString file = SaveDialog->selectedFiles().first();
+  // No name typed: there is nothing to save to.
+  const QFileInfo info(file);
+  if (info.fileName().trimmed().isEmpty() || info.isDir()) return false;
+  const bool ok = SaveMap(file);
   Redraw();
   XBox->Present();
+  return ok;
 }
+
+void TFormEdit::NFileSaveClick() { SaveWithDialog(); }
 
 void TFormEdit::NExitClick() { close(); }
 
+void TFormEdit::closeEvent(QCloseEvent* event) {
+  if (MayDiscardChanges())
+    event->accept();
+  else
+    event->ignore();
+}
+
+void TFormEdit::NCancelMeshClick() {
+  if (Click->Pressed) EndDrawing(QStringLiteral("Cancel Mesh"));
+}
+
+void TFormEdit::EndDrawing(const QString& text) {
+  // When the mesh's points are the last steps, dropping it is taking them back, and Redo
+  // brings the mesh back; otherwise (a field was edited meanwhile) it is a step of its own.
+  const int points = NewMesh ? NewMesh->Count() : 0;
+  const int top = UndoStack->index();
+  bool onTop = points > 0 && top >= points;
+  for (int i = top - points; onTop && i < top; ++i) onTop = UndoStack->command(i)->id() == kAddPointId;
+  if (onTop)
+    UndoStack->setIndex(top - points);
+  else
+    Push(DropDrawingCommand(*this, text));
+}
+
 void TFormEdit::NClearClick() {
-  ClearMap();
-  Click->Release(Click->Button, Click->X, Click->Y);
+  if (!MayDiscardChanges()) return;
+  drag_ = {};
+  Push(ClearCommand(*this, MakeSkyMesh(XBox->width(), XBox->height())));
   DropCurrentMesh();
-  AddSkyMesh();
   XBox->Clear(Qt::black);
   Redraw();
   XBox->Present();
@@ -349,7 +575,40 @@ void TFormEdit::TexBoxEnter() {
   TexBox->setEditText(text);
 }
 
+bool TFormEdit::IsMenuShortcut(const QKeyEvent* event) const {
+  const QKeySequence seq(event->keyCombination());
+  const QKeySequence noShift(QKeyCombination(event->modifiers() & ~Qt::ShiftModifier, static_cast<Qt::Key>(event->key())));
+  for (const QAction* a : menuActions_) {
+    if (!a->isEnabled()) continue;
+    for (const QKeySequence& s : a->shortcuts())
+      if (s == seq || s == noShift) return true;
+  }
+  return false;
+}
+
 bool TFormEdit::eventFilter(QObject* watched, QEvent* event) {
+  // A field would take some of the menu's keys for itself (Shift+Del cuts, Ctrl+Z undoes its
+  // typing): in this window they are the menu's, wherever the focus is.
+  if (event->type() == QEvent::ShortcutOverride && watched != XBox &&
+      IsMenuShortcut(static_cast<QKeyEvent*>(event))) {
+    event->ignore();
+    return true;
+  }
+  if (watched == XBox) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Space && !key->isAutoRepeat()) {
+        spaceHeld_ = event->type() == QEvent::KeyPress;
+        XBox->setCursor(spaceHeld_ ? Qt::OpenHandCursor : Qt::CrossCursor);
+        return true;
+      }
+    } else if (event->type() == QEvent::FocusOut && spaceHeld_) {
+      spaceHeld_ = false;
+      XBox->setCursor(Qt::CrossCursor);
+    } else if (event->type() == QEvent::Leave) {
+      pointer_ = {-1, -1};
+    }
+  }
   // Entering the box from elsewhere refills it; coming back from its own list or from another
   // window is no entry.
   if (event->type() == QEvent::FocusIn && (watched == TexBox || watched == TexBox->lineEdit())) {
@@ -367,36 +626,35 @@ void TFormEdit::PopupMenuPopup() {
 }
 
 void TFormEdit::NTexClick() {
-  if (CurrentMesh && Picked) CurrentMesh->Texture = ToFileText(TexBox->currentText());
+  if (!CurrentMesh || !Picked) return;
+  std::string texture = ToFileText(TexBox->currentText());
+  if (texture != CurrentMesh->Texture) Push(SetTextureCommand(*this, CurrentMesh, std::move(texture)), true);
 }
 
 void TFormEdit::NInvNormalClick() {
-  if (CurrentMesh && Picked) InvertNormals(*CurrentMesh);
+  if (CurrentMesh && Picked && CurrentMesh->Count() > 2)
+    Push(InvertNormalsCommand(*this, CurrentMesh), true);
 }
 
 void TFormEdit::NDelClick() {
   if (!CurrentMesh || !Picked) return;
-  auto it = std::find_if(Meshes.begin(), Meshes.end(),
-                         [this](const auto& m) { return m.get() == CurrentMesh; });
-  if (it != Meshes.end()) Meshes.erase(it);
+  Push(DeleteMeshCommand(*this, CurrentMesh), true);
   CurrentMesh = nullptr;
   Picked = false;
-}
-
-TVec TFormEdit::PopupAreaPoint() const {
-  const QPoint p = XBox->mapFromGlobal(popupPoint_);
-  return {static_cast<double>(p.x()), static_cast<double>(p.y())};
+  UpdateStatus();
 }
 
 void TFormEdit::NStartClick() {
-  StartPoint = PopupAreaPoint();
+  const TVec p = popupMap_;
+  if (p != StartPoint) Push(MoveMarkerCommand(*this, {TMarkerRef::Start}, StartPoint, p, "Set Start"));
   XBox->Clear(Qt::black);
   Redraw();
   XBox->Present();
 }
 
 void TFormEdit::NFinishClick() {
-  FinishPoint = PopupAreaPoint();
+  const TVec p = popupMap_;
+  if (p != FinishPoint) Push(MoveMarkerCommand(*this, {TMarkerRef::Finish}, FinishPoint, p, "Set Finish"));
   XBox->Clear(Qt::black);
   Redraw();
   XBox->Present();
@@ -405,59 +663,195 @@ void TFormEdit::NFinishClick() {
 void TFormEdit::NAddBotClick() {
   TBot bot;
   bot.Number = Tag++;
-  bot.Pos = PopupAreaPoint();
-  Bots.push_back(bot);
+  bot.Pos = popupMap_;
+  Push(AddBotCommand(*this, bot), true);
+}
+
+// ---- View ----
+
+void TFormEdit::ZoomAt(QPoint areaPoint, double zoom) {
+  View.ZoomAbout({double(areaPoint.x()), double(areaPoint.y())}, zoom);
+  if (pointer_.x() >= 0)
+    FormMouseMove(pointer_.x(), pointer_.y());  // the pick and the preview follow the view
+  else {
+    Redraw();
+    XBox->Present();
+  }
+  UpdateStatus();
+}
+
+void TFormEdit::ZoomBy(double factor) {
+  const QPoint at = pointer_.x() >= 0 ? pointer_ : QPoint(XBox->width() / 2, XBox->height() / 2);
+  ZoomAt(at, View.Zoom * factor);
+}
+
+void TFormEdit::WheelOnArea(int x, int y, int delta) {
+  pointer_ = {x, y};
+  ZoomAt(pointer_, View.Zoom * std::pow(kZoomStep, delta / 120.0));
+}
+
+QPoint TFormEdit::ToArea(TVec mapPoint) const {
+  const TVec s = View.ToScreen(mapPoint);
+  return {PixelRound(s.X), PixelRound(s.Y)};
 }
 
 // ---- Mouse on the drawing area ----
 
+TFormEdit::TDrag TFormEdit::HandleAt(QPoint p) {
+  // What lies on top is taken: the markers (drawn last), then points, the picked mesh's first.
+  const auto near = [p](QPoint q, int r) {
+    const int dx = q.x() - p.x(), dy = q.y() - p.y();
+    return dx * dx + dy * dy <= r * r;
+  };
+  TDrag d;
+  d.Press = p;
+  d.Kind = TDrag::MarkerItem;
+  if (near(ToArea(FinishPoint), kMarkerGrab)) {
+    d.Marker = {TMarkerRef::Finish};
+    d.From = FinishPoint;
+    return d;
+  }
+  if (near(ToArea(StartPoint), kMarkerGrab)) {
+    d.Marker = {TMarkerRef::Start};
+    d.From = StartPoint;
+    return d;
+  }
+  for (int i = static_cast<int>(Bots.size()) - 1; i >= 0; --i) {
+    const TBot& bot = Bots[static_cast<size_t>(i)];
+    if (near(ToArea(bot.Pos), kMarkerGrab)) {
+      d.Marker = {TMarkerRef::Bot, i};
+      d.From = bot.Pos;
+      return d;
+    }
+  }
+  d.Kind = TDrag::Vertex;
+  const auto inMesh = [&](TMesh* m) {
+    for (int i = m->Count() - 1; i >= 0; --i)
+      if (near(ToArea((*m)[i]), static_cast<int>(kPickDistance))) {
+        d.Mesh = m;
+        d.Index = i;
+        d.From = (*m)[i];
+        return true;
+      }
+    return false;
+  };
+  if (CurrentMesh && Picked && inMesh(CurrentMesh)) return d;
+  for (auto it = Meshes.rbegin(); it != Meshes.rend(); ++it)
+    if (inMesh(it->get())) return d;
+  return {};
+}
+
+void TFormEdit::MoveDragged(QPoint p) {
+  const TVec delta{(p.x() - drag_.Press.x()) / View.Zoom, (p.y() - drag_.Press.y()) / View.Zoom};
+  const TVec to{std::round(drag_.From.X + delta.X), std::round(drag_.From.Y + delta.Y)};
+  if (drag_.Kind == TDrag::Vertex)
+    (*drag_.Mesh)[drag_.Index] = to;
+  else
+    MarkerPos(*this, drag_.Marker) = to;
+}
+
 void TFormEdit::FormMouseDown(Qt::MouseButton button, int x, int y) {
+  pointer_ = {x, y};
+  if (drag_.Kind != TDrag::None) return;  // one drag at a time
+  if (button == Qt::MiddleButton || (button == Qt::LeftButton && spaceHeld_)) {
+    drag_.Kind = TDrag::Pan;
+    drag_.Button = button;
+    drag_.Press = {x, y};
+    drag_.From = View.Origin;
+    XBox->setCursor(Qt::ClosedHandCursor);
+    return;
+  }
   if (button == Qt::RightButton && !Click->Pressed) {
     popupPoint_ = XBox->mapToGlobal(QPoint(x, y));
+    popupMap_ = View.MapPixel({double(x), double(y)});
     PopupMenu->popup(popupPoint_);
     return;
   }
-  if (button == Qt::LeftButton && !Picked) {
-    if (!CurrentMesh) {
-      newMesh_ = std::make_unique<TMesh>();
-      newMesh_->Color = {64, 128, 255, 255};
-      CurrentMesh = newMesh_.get();
+  if (button != Qt::LeftButton) return;
+  if (!Click->Pressed) {
+    if (TDrag d = HandleAt({x, y}); d.Kind != TDrag::None) {
+      d.Button = button;
+      drag_ = d;
+      return;  // a drag, or a click that acts at the release
     }
-    CurrentMesh->Add({static_cast<double>(x), static_cast<double>(y)});
-    Click->Release(TMouseButton::mbLeft, x, y);
-    Click->Press(TMouseButton::mbLeft, x, y);
   }
+  if (!Picked) Push(AddPointCommand(*this, View.MapPixel({double(x), double(y)})), true);
 }
 
 void TFormEdit::FormMouseMove(int x, int y) {
+  pointer_ = {x, y};
+  if (drag_.Kind == TDrag::Pan) {
+    View.Origin = drag_.From;
+    View.PanBy({double(x - drag_.Press.x()), double(y - drag_.Press.y())});
+    Redraw();
+    XBox->Present();
+    UpdateStatus();
+    return;
+  }
+  if (drag_.Kind != TDrag::None) {
+    const QPoint d = QPoint(x, y) - drag_.Press;
+    if (!drag_.Moving && d.manhattanLength() >= kDragStart) {
+      drag_.Moving = true;
+      XBox->setCursor(Qt::SizeAllCursor);
+    }
+    if (drag_.Moving) {
+      MoveDragged({x, y});  // the edges and normals follow at once
+      Redraw();
+      XBox->Present();
+      UpdateStatus();
+      return;
+    }
+  }
   XBox->Clear(Qt::black);
   Redraw();
   const TVec here{static_cast<double>(x), static_cast<double>(y)};
   if (Click->Pressed) {
-    const TVec last{static_cast<double>(Click->X), static_cast<double>(Click->Y)};
+    const QPoint last = ToArea({static_cast<double>(Click->X), static_cast<double>(Click->Y)});
     TCanvas c(XBox->Bitmap(), XBox->font());
-    FillCircle(c, last, 3, Qt::yellow);
+    FillCircle(c, {double(last.x()), double(last.y())}, 3, Qt::yellow);
     FillCircle(c, here, 3, Qt::green);
     c.Pen = Qt::blue;
-    DrawEdgeWithNormal(c, last, here);
+    DrawEdgeWithNormal(c, {double(last.x()), double(last.y())}, here);
   } else {
-    CurrentMesh = PickMesh(Meshes, here);
+    CurrentMesh = PickMesh(Meshes, View.ToMap(here), kPickDistance / View.Zoom);
     Picked = CurrentMesh != nullptr;
   }
   XBox->Present();
+  UpdateStatus();
 }
 
 void TFormEdit::FormMouseUp(Qt::MouseButton button, int x, int y) {
-  if (button != Qt::RightButton || !Click->Pressed || Picked) return;
-  if (newMesh_ && newMesh_->Count() >= 3) {
-    newMesh_->Color = {0, 255, 0, 255};
-    newMesh_->Texture = ToFileText(TexBox->currentText());
-    Meshes.push_back(std::move(newMesh_));
+  pointer_ = {x, y};
+  if (drag_.Kind != TDrag::None && button == drag_.Button) {
+    const TDrag d = drag_;
+    drag_ = {};
+    XBox->setCursor(spaceHeld_ ? Qt::OpenHandCursor : Qt::CrossCursor);
+    if (d.Kind == TDrag::Pan) return;
+    if (!d.Moving) {
+      // Only a click: what a press there does.
+      if (!Picked) Push(AddPointCommand(*this, View.MapPixel({double(d.Press.x()), double(d.Press.y())})), true);
+      return;
+    }
+    if (d.Kind == TDrag::Vertex) {
+      const TVec to = (*d.Mesh)[d.Index];
+      if (to != d.From) Push(MoveVertexCommand(*this, d.Mesh, d.Index, d.From, to));
+    } else {
+      const TVec to = MarkerPos(*this, d.Marker);
+      static const char* const names[] = {"Move Bot", "Move Start", "Move Finish"};
+      if (to != d.From) Push(MoveMarkerCommand(*this, d.Marker, d.From, to, names[d.Marker.Kind]));
+    }
+    return;
   }
+  if (button != Qt::RightButton || !Click->Pressed || Picked) return;
+  if (NewMesh && NewMesh->Count() >= 3)
+    Push(FinishMeshCommand(*this, ToFileText(TexBox->currentText())), true);
+  else
+    EndDrawing(QStringLiteral("Discard Mesh"));
   DropCurrentMesh();
   Redraw();
   XBox->Present();
   Click->Release(TMouseButton::mbLeft, x, y);
+  UpdateActions();
 }
 
 // ---- Drawing ----
@@ -465,15 +859,19 @@ void TFormEdit::FormMouseUp(Qt::MouseButton button, int x, int y) {
 void TFormEdit::Redraw() {
   XBox->Clear(Qt::black);
   TCanvas c(XBox->Bitmap(), XBox->font());
+  const QRect area = XBox->Bitmap().rect().adjusted(-8, -8, 8, 8);  // a dot's reach
+  const auto S = [this](TVec m) { return View.ToScreen(m); };
+  const auto dot = [&](TVec s) { return area.contains(PixelRound(s.X), PixelRound(s.Y)); };
   for (const auto& mesh : Meshes) {
     const auto& pts = mesh->Points;
     if (pts.empty()) continue;
     const QColor pen = mesh.get() == CurrentMesh ? kOrange : ToQColor(mesh->Color);
-    TVec prev = pts.back();
-    for (const TVec& q : pts) {
+    TVec prev = S(pts.back());
+    for (const TVec& p : pts) {
+      const TVec q = S(p);
       c.Pen = pen;
       DrawEdgeWithNormal(c, prev, q);
-      FillCircle(c, q, 3, Qt::yellow);
+      if (dot(q)) FillCircle(c, q, 3, Qt::yellow);
       prev = q;
     }
   }
@@ -482,13 +880,13 @@ void TFormEdit::Redraw() {
     const auto& pts = CurrentMesh->Points;
     for (size_t i = 1; i < pts.size(); ++i) {
       c.Pen = ToQColor(CurrentMesh->Color);
-      DrawEdgeWithNormal(c, pts[i - 1], pts[i]);
-      OutlineCircle(c, pts[i], 3, Qt::green);
+      DrawEdgeWithNormal(c, S(pts[i - 1]), S(pts[i]));
+      OutlineCircle(c, S(pts[i]), 3, Qt::green);
     }
   }
   for (const TBot& bot : Bots)
-    DrawMarker(c, bot.Pos, QString::fromStdString(bot.Name) + " " + QString::number(bot.Number),
+    DrawMarker(c, S(bot.Pos), QString::fromStdString(bot.Name) + " " + QString::number(bot.Number),
                ToQColor(bot.Color), bot.Radius);
-  DrawMarker(c, StartPoint, "Start", Qt::red, 8);
-  DrawMarker(c, FinishPoint, "Finish", Qt::blue, 8);
+  DrawMarker(c, S(StartPoint), "Start", Qt::red, 8);
+  DrawMarker(c, S(FinishPoint), "Finish", Qt::blue, 8);
 }

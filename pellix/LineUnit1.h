@@ -1,6 +1,8 @@
 // TFormEdit: the editor window and the map document it holds (meshes, start and finish, bots,
-// map name and scale), with the menu and mouse handlers that edit it and SaveMap / LoadMap on
-// the ASD codec. Relies on Qt Widgets, TScreenControl and the Qt-free core (Mesh, AsdFile).
+// map name and scale), with the menu and mouse handlers that edit it through an undo stack
+// (EditCommands), the zoomed and panned view of the drawing area, the status bar, and SaveMap /
+// LoadMap on the ASD codec. Relies on Qt Widgets, TScreenControl and the Qt-free core (Mesh,
+// AsdFile, View).
 #pragma once
 
 #include <QLabel>
@@ -12,14 +14,20 @@
 #include <vector>
 
 #include "AsdFile.h"
+#include "EditCommands.h"
 #include "Mesh.h"
+#include "View.h"
 
 class QAction;
+class QCloseEvent;
+class QKeyEvent;
 class QComboBox;
 class QFileDialog;
 class QGroupBox;
 class QMenu;
 class QTimer;
+class QUndoCommand;
+class QUndoStack;
 class TScreenControl;
 
 // An edit with its caption label above it (3 pixels apart), moved together.
@@ -35,8 +43,8 @@ class TFormEdit : public QMainWindow {
   Q_OBJECT
 
  public:
-  // appDir: the program's folder ("Maps" is made in it, textures are looked up in
-  // appDir/../Textures); empty means the folder of the running program.
+  // appDir: the program's folder (maps are offered in its "Maps", see MapsFolder; textures
+  // are looked up in appDir/../Textures); empty means the folder of the running program.
   explicit TFormEdit(const QString& appDir = QString(), QWidget* parent = nullptr);
   ~TFormEdit() override;
 
@@ -56,7 +64,14 @@ class TFormEdit : public QMainWindow {
   QAction* NFileSave;
   QAction* NExit;
   QMenu* NEdit;
+  QAction* NUndo;
+  QAction* NRedo;
+  QAction* NCancelMesh;  // Esc while a mesh is being drawn (Exit has Esc otherwise)
   QAction* NClear;
+  QMenu* NView;
+  QAction* NZoomIn;
+  QAction* NZoomOut;
+  QAction* NZoomReset;
   QMenu* PopupMenu;
   QAction* NTex;
   QAction* NInvNormal;
@@ -76,13 +91,32 @@ class TFormEdit : public QMainWindow {
   TMesh* CurrentMesh = nullptr;  // the mesh being drawn, or the picked mesh, or none
   bool Picked = false;           // CurrentMesh is an existing mesh picked by pointing
   QString AppDir;                // with a trailing separator
+  QString MapsDir;               // where the file dialogs start
   std::unique_ptr<TClick> Click;
+  std::unique_ptr<TMesh> NewMesh;  // owns CurrentMesh while it is being drawn
 
-  void SaveMap(const QString& fileName);
+  // Every change to the document goes through this stack; it is clean when the map is as
+  // opened or last saved.
+  QUndoStack* UndoStack;
+  QString FileName;  // the map's file, empty until it is opened or saved
+  bool Modified() const;
+  TView View;
+
+  QLabel* StatusPos;     // the pointer's map coordinates
+  QLabel* StatusCounts;  // meshes and bots
+  QLabel* StatusMesh;    // the picked mesh (or the one being drawn)
+  QLabel* StatusZoom;
+  QLabel* StatusFile;
+
+  bool SaveMap(const QString& fileName);  // false when the file was not written
   void LoadMap(const QString& fileName);
   void ClearMap();
   void AddSkyMesh();
   void Redraw();
+  // Runs the save dialog and saves; false when cancelled or not saved.
+  bool SaveWithDialog();
+  // Before work is thrown away: true when nothing changed, or the user saved or discarded it.
+  bool MayDiscardChanges();
 
   // Messages go to a message box and to standard error; set to collect them instead.
   std::function<void(const QString&)> MessageHook;
@@ -108,12 +142,49 @@ class TFormEdit : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  // A press on the drawing area that moves something: the view (a pan) or a point or marker
+  // (which moves once the pointer has gone a few pixels, so a click still acts as a click).
+  struct TDrag {
+    enum Kinds { None, Pan, Vertex, MarkerItem } Kind = None;
+    Qt::MouseButton Button = Qt::NoButton;
+    QPoint Press;          // area pixels
+    TVec From;             // the item's map position, or the view's origin for a pan
+    TMesh* Mesh = nullptr; // Vertex: the mesh and the point's index
+    int Index = 0;
+    TMarkerRef Marker;
+    bool Moving = false;
+  };
+
   void ShowMessage(const QString& text);
   void DropCurrentMesh();  // no CurrentMesh; frees a mesh being drawn
-  TVec PopupAreaPoint() const;
+  // Pushes a change. quiet: the command's first run does not redraw (as the handler it stands
+  // for); undo and redo always do.
+  void Push(QUndoCommand* command, bool quiet = false);
+  void StackChanged();
+  void EndDrawing(const QString& text);  // drops the mesh being drawn, undoably
+  void NCancelMeshClick();
+  void ZoomBy(double factor);
+  void ZoomAt(QPoint areaPoint, double zoom);
+  void WheelOnArea(int x, int y, int delta);
+  TDrag HandleAt(QPoint areaPoint);
+  void MoveDragged(QPoint areaPoint);
+  void FieldEdited(QLineEdit* edit, QString& last, const QString& text, const QString& what);
+  bool IsMenuShortcut(const QKeyEvent* event) const;
+  void UpdateActions();
+  void UpdateTitle();
+  void UpdateStatus();
+  QPoint ToArea(TVec mapPoint) const;
 
-  std::unique_ptr<TMesh> newMesh_;  // owns CurrentMesh while it is being drawn
-  QPoint popupPoint_;               // screen position where the popup menu was opened
+  QPoint popupPoint_;  // screen position where the popup menu was opened
+  TVec popupMap_;      // the map pixel under it
+  QPoint pointer_{-1, -1};  // last pointer position on the area
+  bool spaceHeld_ = false;  // Space down on the area: a left drag pans
+  bool quiet_ = false;
+  TDrag drag_;
+  QString nameText_, scaleText_;  // the fields' texts as the stack knows them
+  int fieldSerial_ = 0;
+  QList<QAction*> menuActions_;
 };

@@ -17,21 +17,21 @@ void TClick::Release(TMouseButton button, int x, int y) {
   Y = y;
 }
 
-static bool EdgeHit(TVec from, TVec to, TVec p) {
+static bool EdgeHit(TVec from, TVec to, TVec p, double distance) {
   const TVec e = VecSub(to, from);
   const auto c = EdgeCoords(VecSub(p, from), e);
   if (!c) return false;
-  return c->Along >= 0 && c->Along <= VecLength(e) && c->Across >= -kPickDistance &&
-         c->Across <= kPickDistance;
+  return c->Along >= 0 && c->Along <= VecLength(e) && c->Across >= -distance &&
+         c->Across <= distance;
 }
 
-TMesh* PickMesh(const MeshList& meshes, TVec p) {
+TMesh* PickMesh(const MeshList& meshes, TVec p, double distance) {
   for (const auto& mesh : meshes) {
     const auto& pts = mesh->Points;
     if (pts.empty()) continue;
     TVec prev = pts.back();
     for (const TVec& q : pts) {
-      if (EdgeHit(prev, q, p)) return mesh.get();
+      if (EdgeHit(prev, q, p, distance)) return mesh.get();
       prev = q;
     }
   }

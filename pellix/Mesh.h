@@ -61,10 +61,10 @@ class TClick {
 // Half the width of the band around an edge that picking accepts, in pixels.
 constexpr double kPickDistance = 5;
 
-// The first mesh in list order with an edge within kPickDistance of p (edges from the last
+// The first mesh in list order with an edge within `distance` of p (edges from the last
 // point to the first, then from each point to the next), or nullptr. Edges of length 0 are
 // never hit.
-TMesh* PickMesh(const MeshList& meshes, TVec p);
+TMesh* PickMesh(const MeshList& meshes, TVec p, double distance = kPickDistance);
 
 // Reverses points 1 .. N-1 (point 0 stays first), which turns every edge normal round.
 void InvertNormals(TMesh& mesh);

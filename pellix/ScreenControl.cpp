@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWheelEvent>
 
 TScreenControl::TScreenControl(QWidget* parent) : QWidget(parent) {
   QSize size(80, 60);
@@ -15,6 +16,7 @@ TScreenControl::TScreenControl(QWidget* parent) : QWidget(parent) {
   resize(80, 60);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
 }
 
 void TScreenControl::Clear(QColor color) { bitmap_.fill(color); }
@@ -58,4 +60,11 @@ void TScreenControl::mouseMoveEvent(QMouseEvent* event) {
 void TScreenControl::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   emit MouseUp(event->button(), p.x(), p.y());
+}
+
+void TScreenControl::wheelEvent(QWheelEvent* event) {
+  const QPoint p = event->position().toPoint();
+  const int delta = event->angleDelta().y();
+  if (delta != 0) emit Wheel(p.x(), p.y(), delta);
+  event->accept();
 }

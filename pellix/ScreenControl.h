@@ -1,6 +1,6 @@
 // TScreenControl: the drawing area. It keeps an off-screen picture as large as the screen,
-// which the editor draws on and presents (copies to the widget); mouse events are passed on
-// as signals in the area's own pixels.
+// which the editor draws on and presents (copies to the widget); mouse and wheel events are
+// passed on as signals in the area's own pixels. A click gives it the keyboard focus.
 #pragma once
 
 #include <QColor>
@@ -28,6 +28,7 @@ class TScreenControl : public QWidget {
   void MouseDown(Qt::MouseButton button, int x, int y);
   void MouseMove(int x, int y);
   void MouseUp(Qt::MouseButton button, int x, int y);
+  void Wheel(int x, int y, int delta);  // delta in eighths of a degree (120 a notch), up > 0
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -35,6 +36,7 @@ class TScreenControl : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   QImage bitmap_;  // 24-bit colour (stored as RGB32, which QPainter draws on fastest)

@@ -1,123 +1,15 @@
 // Drives the real editor window on the offscreen platform: drawing, picking, the popup menu,
 // Clear, Save and Open through the file dialogs, the bytes written, damaged files, shortcuts.
-#include <QApplication>
-#include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QtTest>
 #include <cmath>
-#include <cstring>
-#include <functional>
-#include <memory>
 
-#include "LineUnit1.h"
-#include "ScreenControl.h"
+#include "form_fixture.h"
 
-namespace {
-
-QString Fixture(const char* name) { return QStringLiteral(PELLIX_FIXTURES "/") + name; }
-
-template <typename T>
-T At(const QByteArray& b, int offset) {
-  T v;
-  std::memcpy(&v, b.constData() + offset, sizeof v);
-  return v;
-}
-
-QString ShortString(const QByteArray& b, int offset) {
-  return QString::fromLatin1(b.mid(offset + 1, static_cast<uint8_t>(b[offset])));
-}
-
-}  // namespace
-
-class FormTest : public QObject {
+class FormTest : public FormFixture {
   Q_OBJECT
 
- private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<TFormEdit> form_;
-  QStringList messages_;
-
-  QString AppDir() const { return dir_->filePath("app"); }
-  TScreenControl* Area() const { return form_->XBox; }
-
-  void Press(Qt::MouseButton b, int x, int y) { QTest::mousePress(Area(), b, {}, QPoint(x, y)); }
-  void Release(Qt::MouseButton b, int x, int y) { QTest::mouseRelease(Area(), b, {}, QPoint(x, y)); }
-  void Click(int x, int y) { QTest::mouseClick(Area(), Qt::LeftButton, {}, QPoint(x, y)); }
-  void Move(int x, int y) {
-    QMouseEvent e(QEvent::MouseMove, QPointF(x, y), Area()->mapToGlobal(QPointF(x, y)),
-                  Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(Area(), &e);
-  }
-  // A key pressed in the editor window, which a closed dialog may have left inactive.
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    QTest::keyClick(form_.get(), key, mods);
-  }
-  void RightClick(int x, int y) {
-    Press(Qt::RightButton, x, y);
-    Release(Qt::RightButton, x, y);
-  }
-  void DrawMesh(const QList<QPoint>& pts) {
-    for (QPoint p : pts) Click(p.x(), p.y());
-    Move(pts.last().x() + 7, pts.last().y() + 3);
-    RightClick(pts.last().x() + 7, pts.last().y() + 3);
-  }
-  // Opens the popup menu at (x, y), runs one of its commands and closes it.
-  void Popup(int x, int y, QAction* action) {
-    RightClick(x, y);
-    QVERIFY(form_->PopupMenu->isVisible());
-    if (action->isEnabled()) action->trigger();
-    form_->PopupMenu->hide();
-  }
-  // Runs `act`, which opens the file dialog, and answers it (an empty file cancels); tries
-  // again until it closes, as the dialog may still be reading its folder.
-  void WithDialog(QFileDialog* dlg, const QString& file, const std::function<void()>& act) {
-    QTimer timer;
-    connect(&timer, &QTimer::timeout, this, [dlg, file] {
-      if (QApplication::activeModalWidget() != dlg) return;
-      if (file.isEmpty()) {
-        dlg->reject();
-        return;
-      }
-      // As typed by the user: the whole path into the file name box.
-      if (auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit")) edit->setText(file);
-      QMetaObject::invokeMethod(dlg, "accept");
-    });
-    timer.start(20);
-    act();
-    QVERIFY(!dlg->isVisible());
-  }
-  std::vector<TVec> Points(int mesh) const { return form_->Meshes[static_cast<size_t>(mesh)]->Points; }
-  static std::vector<TVec> Pts(const QList<QPoint>& pts) {
-    std::vector<TVec> v;
-    for (QPoint p : pts) v.push_back({double(p.x()), double(p.y())});
-    return v;
-  }
-
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QDir(dir_->path()).mkpath("app");
-    QDir(dir_->path()).mkpath("Textures");
-    for (const char* name : {"Rock.png", "Grass.png"}) {
-      QFile f(dir_->filePath(QString("Textures/") + name));
-      QVERIFY(f.open(QIODevice::WriteOnly));
-    }
-    form_ = std::make_unique<TFormEdit>(AppDir());
-    messages_.clear();
-    form_->MessageHook = [this](const QString& m) { messages_ << m; };
-    form_->show();
-    QTRY_COMPARE(form_->Meshes.size(), size_t(1));  // the sky mesh, once the start timer ran
-    form_->TexBox->setEditText("Grass.png");
-  }
-  void cleanup() { form_.reset(); }
+  void init() { Setup(); }
+  void cleanup() { TearDown(); }
 
   void startsWithTheSkyMeshAndTheMapsFolder() {
     QCOMPARE(form_->windowTitle(), QString("Pellix(by Morvik)"));
@@ -184,8 +76,8 @@ class FormTest : public QObject {
     Popup(320, 220, form_->NAddBot);
     form_->EditName->setText("Other");
     form_->EditScale->setText("9");
-    form_->NClear->trigger();
-    WithDialog(form_->OpenDialog, file, [this] { form_->NFileOpen->trigger(); });
+    Answer({"Discard"}, [this] { form_->NClear->trigger(); });
+    Answer({"Discard", file}, [this] { form_->NFileOpen->trigger(); });
     QCOMPARE(form_->Meshes.size(), size_t(2));
     QCOMPARE(Points(0), (std::vector<TVec>{{0, 0}, {0, h - 1}, {w - 1, h - 1}, {w - 1, 0}}));
     QCOMPARE(Points(1), Pts(tri));
@@ -232,7 +124,7 @@ class FormTest : public QObject {
     QCOMPARE(form_->FinishPoint, (TVec{400, 200}));
     Popup(50, 50, form_->NAddBot);
     Click(300, 300);  // a mesh being drawn goes too
-    Key(Qt::Key_Delete, Qt::ShiftModifier);
+    Answer({"Discard"}, [this] { Key(Qt::Key_Delete, Qt::ShiftModifier); });
     QCOMPARE(form_->Meshes.size(), size_t(1));
     QCOMPARE(form_->Meshes[0]->Texture, std::string("Sky.jpg"));
     QCOMPARE(form_->StartPoint, (TVec{-100, -100}));
@@ -270,7 +162,7 @@ class FormTest : public QObject {
     QCOMPARE(form_->Bots[1].Number, 1);
     QCOMPARE(form_->Bots[1].Pos, (TVec{70, 80}));
     QCOMPARE(form_->Bots[1].Radius, 10.0);
-    form_->NClear->trigger();
+    Answer({"Discard"}, [this] { form_->NClear->trigger(); });
     Popup(50, 60, form_->NAddBot);
     QCOMPARE(form_->Bots.back().Number, 2);
     form_->LoadMap(Fixture("small.ASD"));
@@ -413,8 +305,7 @@ class FormTest : public QObject {
                [this] { Key(Qt::Key_S, Qt::ControlModifier); });
     QVERIFY(QFile::exists(AppDir() + "/Maps/keys.ASD"));
     form_->NClear->trigger();
-    WithDialog(form_->OpenDialog, AppDir() + "/Maps/keys.ASD",
-               [this] { Key(Qt::Key_L, Qt::ControlModifier); });
+    Answer({"Discard", AppDir() + "/Maps/keys.ASD"}, [this] { Key(Qt::Key_L, Qt::ControlModifier); });
     QCOMPARE(form_->Meshes.size(), size_t(2));
     // Cancelled: nothing changes.
     WithDialog(form_->OpenDialog, QString(), [this] { Key(Qt::Key_L, Qt::ControlModifier); });

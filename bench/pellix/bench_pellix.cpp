@@ -1,4 +1,6 @@
-// Budgets: a redraw of a map with 10,000 edges within a 1/60 s frame (16.7 ms), and Save or
+// Budgets: a redraw of a map with 10,000 edges within a 1/60 s frame (16.7 ms) at any zoom
+// (1:1, the whole map in a corner at the least zoom, a few edges across the area at the most),
+// and Save or
 // Open of a map with a million points within 200 ms. Redraw runs the editor's own TFormEdit on
 // the offscreen platform; Save and Open run the same encode + crash-safe write and read +
 // decode that the editor's SaveMap and LoadMap call.
@@ -48,14 +50,18 @@ void BM_Redraw10000Edges(benchmark::State& state) {
   form.TimerBegin->stop();
   form.Meshes = MakeMap(100, 100, form.XBox->width(), form.XBox->height());
   for (int b = 0; b < 10; ++b) form.Bots.push_back({"Bot", b, {255, 255, 255, 255}, {50.0 + 40 * b, 60}, 10});
+  const double zoom = state.range(0) == 0 ? 1 : state.range(0) < 0 ? kMinZoom : kMaxZoom;
+  form.View.ZoomAbout({form.XBox->width() / 2.0, form.XBox->height() / 2.0}, zoom);
   for (auto _ : state) {
     form.Redraw();
     form.XBox->Present();
     benchmark::DoNotOptimize(form.XBox->Bitmap().constBits());
   }
   state.counters["budget_ms"] = 1000.0 / 60;
+  state.counters["zoom"] = zoom;
 }
-BENCHMARK(BM_Redraw10000Edges)->Unit(benchmark::kMillisecond);
+// 0: 1:1, -1: the least zoom, 1: the most.
+BENCHMARK(BM_Redraw10000Edges)->Arg(0)->Arg(-1)->Arg(1)->Unit(benchmark::kMillisecond);
 
 const std::string kFile = "/tmp/pellix-bench-" + std::to_string(::getpid()) + ".ASD";
 

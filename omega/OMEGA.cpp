@@ -1,9 +1,12 @@
 // The unit OMEGA: loads the engine library, binds its entry points by name in order, and sets
 // up floating point at program start. Relies on dlopen/dlsym and platform/core (program folder,
-// message box).
+// message box). Built with OMEGA_LINKED (the browser build), the engine is linked into the program
+// and its entries come from its table (OMEGA_linked.h) instead of dlopen/dlsym.
 #include "OMEGA.h"
 
+#ifndef OMEGA_LINKED
 #include <dlfcn.h>
+#endif
 #include <fenv.h>
 #if defined(__i386__) || defined(__x86_64__)
 #include <fpu_control.h>
@@ -11,10 +14,15 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "core/files.h"
 #include "core/message.h"
+#ifdef OMEGA_LINKED
+#include "OMEGA_linked.h"
+#endif
 
 #define OMEGA_DEFINE_POINTER(result, name, params) result(*name) params = nullptr;
 OMEGA_ENTRY_POINTS(OMEGA_DEFINE_POINTER)
@@ -63,7 +71,9 @@ void setUpFloatingPoint() {
   fpu_control_t cw = 0x133F;
   _FPU_SETCW(cw);
 #endif
+#ifdef __GLIBC__
   fedisableexcept(FE_ALL_EXCEPT);
+#endif
   fesetround(FE_TONEAREST);
   feclearexcept(FE_ALL_EXCEPT);
 }
@@ -71,6 +81,28 @@ void setUpFloatingPoint() {
 struct FloatingPointSetUp {
   FloatingPointSetUp() { setUpFloatingPoint(); }
 } gFloatingPointSetUp;
+
+#ifdef OMEGA_LINKED
+// The linked engine answers to the file name the desktop library has, so a name that would not
+// find libomega.so there fails here too.
+void* libraryOpen(const std::filesystem::path& file) {
+  return file.filename() == "libomega.so" ? OMEGA_LinkedEngine() : nullptr;
+}
+void* libraryEntry(void*, int index) { return OMEGA_LinkedEntry(index); }
+void* libraryFind(void* lib, const char* name) {
+  for (int i = 0; i < kEntryCount; ++i)
+    if (std::string_view(kEntries[i].name) == name) return libraryEntry(lib, i);
+  return nullptr;
+}
+void libraryClose(void*) {}
+#else
+void* libraryOpen(const std::filesystem::path& file) {
+  return dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+void* libraryEntry(void* lib, int index) { return dlsym(lib, kEntries[index].name); }
+void* libraryFind(void* lib, const char* name) { return dlsym(lib, name); }
+void libraryClose(void* lib) { dlclose(lib); }
+#endif
 
 void* openLibrary(const char* libraryName) {
   std::string name = libraryName ? libraryName : "";
@@ -85,10 +117,10 @@ void* openLibrary(const char* libraryName) {
       if (slash != std::string::npos) stem = stem.substr(slash + 1);
       for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       std::filesystem::path beside = core::programDir() / ("lib" + stem + ".so");
-      if (void* h = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL)) return h;
+      if (void* h = libraryOpen(beside)) return h;
     }
   }
-  return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  return libraryOpen(name);
 }
 
 }  // namespace
@@ -102,22 +134,22 @@ bool LoadOMEGA(const char* libraryName) {
   }
   std::string missing;
   for (const char* name : kNeeded)
-    if (!dlsym(lib, name)) missing += std::string(missing.empty() ? "" : ", ") + name;
+    if (!libraryFind(lib, name)) missing += std::string(missing.empty() ? "" : ", ") + name;
   if (!missing.empty()) {
     std::fprintf(stderr, "OMEGA: the engine library for \"%s\" lacks %s\n", libraryName,
                  missing.c_str());
-    dlclose(lib);
+    libraryClose(lib);
     showLoadError();
     return false;
   }
   gLibrary = lib;
-  for (const Entry& e : kEntries) *e.slot = dlsym(lib, e.name);
+  for (int i = 0; i < kEntryCount; ++i) *kEntries[i].slot = libraryEntry(lib, i);
   return true;
 }
 
 void UnloadOMEGA() {
   for (const Entry& e : kEntries) *e.slot = nullptr;
-  if (gLibrary) dlclose(gLibrary);
+  if (gLibrary) libraryClose(gLibrary);
   gLibrary = nullptr;
 }
 

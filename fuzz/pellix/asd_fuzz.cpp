@@ -6,7 +6,10 @@
 
 #include "AsdFile.h"
 
-static bool SameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+// An empty mesh's points have no storage (null data); memcmp must not see those pointers.
+static bool SameBits(const void* a, const void* b, size_t n) {
+  return n == 0 || std::memcmp(a, b, n) == 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const AsdDocument doc = DecodeAsd({data, size});

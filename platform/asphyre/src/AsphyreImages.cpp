@@ -1,19 +1,12 @@
 // Image list: PNG records decoded with SDL2_image, textures made lazily per renderer.
 #include "asphyre/AsphyreImages.h"
 
-#include <SDL_image.h>
 #include <strings.h>
 
 #include "asphyre/ASDb.h"
+#include "core/picture.h"
 
 namespace asphyre {
-namespace {
-
-uint32_t be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-}  // namespace
 
 TAsphyreImage::TAsphyreImage(std::string name, SDL_Surface* picture, int patternWidth,
                              int patternHeight, int patternCount)
@@ -48,28 +41,14 @@ SDL_Texture* TAsphyreImage::Texture(const RenderTarget& target) {
 }
 
 SDL_Surface* decodePicture(const std::vector<uint8_t>& bytes, std::string* error) {
-  // Check the PNG header's size before decoding, so a damaged header cannot ask for gigabytes.
+  // The archive holds PNG pictures only; the shared decoder checks the declared size.
   static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (bytes.size() < 24 || SDL_memcmp(bytes.data(), kSig, 8) != 0 ||
       SDL_memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
     if (error) *error = "not a PNG picture";
     return nullptr;
   }
-  uint32_t w = be32(bytes.data() + 16), h = be32(bytes.data() + 20);
-  if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) {
-    if (error) *error = "picture size " + std::to_string(w) + " x " + std::to_string(h) + " out of range";
-    return nullptr;
-  }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  if (!loaded) {
-    if (error) *error = std::string("damaged picture (") + IMG_GetError() + ")";
-    return nullptr;
-  }
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!argb && error) *error = std::string("cannot convert picture (") + SDL_GetError() + ")";
-  return argb;
+  return core::decodePicture(bytes.data(), bytes.size(), error);
 }
 
 TAsphyreImages::~TAsphyreImages() { Clear(); }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <system_error>
 
 namespace core {
 
@@ -19,6 +21,13 @@ struct Music {
 namespace {
 bool g_tried = false;
 bool g_ok = false;
+// A missing file is silence by design; one that is there but cannot be decoded is said once
+// per load, on standard error.
+void reportDamaged(const char* what, const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec))
+    std::fprintf(stderr, "audio: cannot read %s %s: %s\n", what, path.c_str(), Mix_GetError());
+}
 int toMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 }  // namespace
 
@@ -52,6 +61,7 @@ bool Audio::available() { return g_ok; }
 Sound* Audio::loadSound(const std::filesystem::path& path) {
   if (!g_ok) return nullptr;
   Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+  if (!c) reportDamaged("sound", path);
   return c ? new Sound{c} : nullptr;
 }
 
@@ -91,6 +101,7 @@ void Audio::setChannelVolume(int channel, float volume) {
 Music* Audio::loadMusic(const std::filesystem::path& path) {
   if (!g_ok) return nullptr;
   Mix_Music* m = Mix_LoadMUS(path.c_str());
+  if (!m) reportDamaged("music", path);
   return m ? new Music{m} : nullptr;
 }
 

@@ -3,7 +3,6 @@
 // for zip packs and core::IniFile for the settings file. Textures keep their pixels in a
 // surface, so they can be loaded and measured before (or without) a window.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <physfs.h>
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "core/files.h"
 #include "core/host.h"
 #include "core/ini.h"
+#include "core/picture.h"
 #include "core/keys.h"
 #include "core/log.h"
 #include "hge/hge.h"
@@ -1071,25 +1071,22 @@ class Engine final : public HGE {
   }
 
   HTEXTURE Texture_LoadFromMemory(const void* data, uint32_t size) override {
-    if (!data || !size) return 0;
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!rw) return 0;
-    SDL_Surface* img = IMG_Load_RW(rw, 1);
-    if (!img) return 0;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(img);
-    if (!s) return 0;
-    return adopt(s);
+    SDL_Surface* s = core::decodePicture(data, size);
+    return s ? adopt(s) : 0;
   }
 
   HTEXTURE Texture_Load(const wchar_t* filename, uint32_t, bool) override {
     uint32_t size = 0;
     void* data = Resource_Load(filename, &size);
     if (!data) return 0;  // the caller says what was missing
-    HTEXTURE h = Texture_LoadFromMemory(data, size);
+    std::string error;
+    SDL_Surface* s = core::decodePicture(data, size, &error);
     Resource_Free(data);
-    if (!h) log(L"Can't read picture %s: %S", filename, IMG_GetError());
-    return h;
+    if (!s) {
+      log(L"Can't read picture %s: %S", filename, error.c_str());
+      return 0;
+    }
+    return adopt(s);
   }
 
   void Texture_Free(HTEXTURE h) override {

@@ -2,7 +2,6 @@
 // the host's game-sized canvas. Primitives become triangles (SDL_RenderGeometry); the effect
 // flags mean: bit 0 filled (else outline), bit 1 smoothed edges: a one-pixel alpha ramp outside
 // a filled shape's edge, a ramp on both sides of a line or outline (else hard edges). Sprites are turned clockwise about their centre by their angle.
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 
 #include "core/clip.h"
 #include "core/files.h"
+#include "core/picture.h"
 #include "engine.h"
 #include "exports.h"
 
@@ -443,20 +443,6 @@ void bleedIntoTransparent(SDL_Surface* s) {
   SDL_UnlockSurface(s);
 }
 
-namespace {
-SDL_Surface* toArgb(SDL_Surface* s, std::string* error) {
-  if (!s) {
-    if (error) *error = IMG_GetError();
-    return nullptr;
-  }
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
-  if (!c && error) *error = SDL_GetError();
-  if (c) SDL_SetSurfaceBlendMode(c, SDL_BLENDMODE_BLEND);
-  return c;
-}
-}  // namespace
-
 SDL_Surface* loadPicture(const std::string& windowsName, std::string* error) {
   auto path = core::mapWindowsPath(windowsName, true);
   auto bytes = core::readFile(path);
@@ -472,8 +458,9 @@ SDL_Surface* loadPictureFromMemory(const void* data, int32_t size, std::string* 
     if (error) *error = "no data";
     return nullptr;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(data, size);
-  return toArgb(IMG_Load_RW(rw, 1), error);
+  SDL_Surface* s = core::decodePicture(data, static_cast<size_t>(size), error);
+  if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+  return s;
 }
 
 }  // namespace omega

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "asphyre/AsphyreTypes.h"
+#include "core/picture.h"
 
 namespace asphyre {
 
@@ -19,7 +20,7 @@ class TASDb;
 class TAsphyreDevice;
 
 // Largest picture side accepted from an archive, checked before decoding.
-inline constexpr int kMaxPictureSide = 8192;
+inline constexpr int kMaxPictureSide = core::kMaxPictureSide;
 
 class TAsphyreImage {
  public:

@@ -1,5 +1,6 @@
 // Sound effects and music on SDL2_mixer. Without an audio device, or with a missing file,
-// everything is silent: loads return null, plays do nothing; nothing fails.
+// everything is silent: loads return null, plays do nothing; nothing fails. A file that is
+// there but cannot be decoded is also silence, and is named on standard error.
 #pragma once
 
 #include <filesystem>

@@ -1,0 +1,49 @@
+// decodePicture against the picture seeds the fuzz target shares: the four formats decode, and
+// damaged or oversized headers are refused with a reason before any decoding.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/files.h"
+#include "core/picture.h"
+
+TEST(Picture, FourFormatsDecodeAndDamagedOnesAreRefused) {
+  struct Case {
+    const char* file;
+    int w, h;            // 0: refused
+    const char* reason;  // part of the refusal
+  } cases[] = {
+      {"small.bmp", 4, 3, ""},
+      {"player.png", 0, 0, nullptr},  // size from the file itself, checked below
+      {"asteroid.jpg", 0, 0, nullptr},
+      {"bot2.gif", 0, 0, nullptr},
+      {"huge.bmp", 0, 0, "picture size 100000 x 100000 out of range"},
+      {"huge.png", 0, 0, "out of range"},
+      {"cut.jpg", 0, 0, "damaged"},
+  };
+  for (const Case& c : cases) {
+    auto bytes = core::readFile(std::string(PICTURE_SEEDS) + "/" + c.file);
+    ASSERT_TRUE(bytes) << c.file;
+    std::string error;
+    SDL_Surface* s = core::decodePicture(bytes->data(), bytes->size(), &error);
+    if (c.reason && *c.reason) {
+      EXPECT_EQ(s, nullptr) << c.file;
+      EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << ": " << error;
+      continue;
+    }
+    ASSERT_NE(s, nullptr) << c.file << ": " << error;
+    EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_ARGB8888);
+    if (c.w) {
+      EXPECT_EQ(s->w, c.w);
+      EXPECT_EQ(s->h, c.h);
+      EXPECT_EQ(static_cast<uint32_t*>(s->pixels)[0], 0xFFFF0000u) << "red, opaque";
+    }
+    SDL_FreeSurface(s);
+  }
+  std::string error;
+  const std::string text = "not a picture at all";
+  EXPECT_EQ(core::decodePicture(text.data(), text.size(), &error), nullptr);
+  EXPECT_EQ(error, "not a BMP, PNG, JPG or GIF picture");
+  EXPECT_EQ(core::decodePicture(nullptr, 0, &error), nullptr);
+  EXPECT_EQ(error, "no data");
+}

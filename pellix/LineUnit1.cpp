@@ -356,6 +356,9 @@ void TFormEdit::StackChanged() {
     Picked = false;
   }
   if (!Picked) CurrentMesh = NewMesh.get();
+  // The texts the next field edit starts from, as undo and redo may have set them.
+  nameText_ = EditName->text();
+  scaleText_ = EditScale->text();
   if (!quiet_) {
     drag_ = {};
     Redraw();

@@ -63,7 +63,8 @@ class EditingTest : public FormFixture {
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QWidget* w = QApplication::focusWidget();
-    QTest::keyClick(w ? w : form_.get(), key, mods);
+    if (!w || w->window() != form_.get()) w = form_.get();
+    QTest::keyClick(w, key, mods);
   }
   QString Title() const { return form_->windowTitle(); }
 
@@ -293,6 +294,21 @@ class EditingTest : public FormFixture {
     QVERIFY(!form_->NUndo->isEnabled());
     Popup(50, 60, form_->NAddBot);
     QCOMPARE(form_->Bots.back().Number, 1);
+  }
+
+  void fieldEditsAfterAnUndoStartFromWhatIsShown() {
+    form_->EditName->setFocus();
+    form_->EditName->selectAll();
+    QTest::keyClicks(form_->EditName, "Cave");
+    FocusKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form_->EditName->text(), QString("DefMap"));
+    form_->EditName->end(false);
+    QTest::keyClicks(form_->EditName, "X");
+    FocusKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form_->EditName->text(), QString("DefMap"));
+    FocusKey(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(form_->EditName->text(), QString("DefMapX"));
+    QCOMPARE(form_->NUndo->text(), QString("Undo Change Name"));
   }
 
   void escCancelsTheMeshBeingDrawn() {

@@ -21,15 +21,15 @@ namespace {
 std::vector<Tunit> crowd;  // the bots as spawned, to bring back the ones killed
 
 bool LoadCrowdedLevel(benchmark::State& state) {
-  auto bytes = core::readFile(KIMBREL_LEVELS_DIR "/level5.map");
+  auto bytes = core::readFile(KIMBREL_LEVELS_DIR "/level8.map");
   if (!bytes) {
-    state.SkipWithError("level5.map missing");
+    state.SkipWithError("level8.map missing");
     return false;
   }
   fake::Install();
   fake::engine.record = false;
-  fake::engine.files["levels\\level5.map"].assign(bytes->begin(), bytes->end());
-  fake::StartLevel(5);
+  fake::engine.files["levels\\level8.map"].assign(bytes->begin(), bytes->end());
+  fake::StartLevel(8);
   for (int i = 0; i < 200; ++i)
     SpawnBot(i % 25 == 0 ? 2 : 1, 300.0f + i * 20, i % 25 ? 600 : 100, 100, 1, 3000);
   SettleGroundBots();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string_view>
 
 #include "core/files.h"
@@ -17,6 +18,25 @@ namespace core {
 
 namespace {
 constexpr double kMaxRealDelta = 0.1;  // seconds; a stalled window must not jolt the games
+
+// True when the renderer draws through a GL that rasterises on the CPU (Mesa's llvmpipe,
+// softpipe or swrast, as on a machine without a GPU).
+bool softwareGl(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return false;
+  const std::string_view name = info.name;
+  if (name.substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* text = getString(kGlRenderer);
+  if (!text) return false;
+  const std::string_view gl = reinterpret_cast<const char*>(text);
+  for (std::string_view soft : {"llvmpipe", "softpipe", "swrast"})
+    if (gl.find(soft) != std::string_view::npos) return true;
+  return false;
+}
 }
 
 Host::Host() : held_(SDL_NUM_SCANCODES, 0) {}
@@ -54,8 +74,18 @@ bool Host::open(const HostConfig& config, std::string* error) {
   if (script_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  windowedW_ = config_.width;
+  windowedH_ = config_.height;
+  // Full screen opens at the desktop's size: without a window manager nothing else would give
+  // the window that size, and SDL would draw as if it had it.
+  int w = config_.width, h = config_.height;
+  SDL_DisplayMode desktop;
+  if (config_.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    w = desktop.w;
+    h = desktop.h;
+  }
   window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             config_.width, config_.height, flags);
+                             w, h, flags);
   if (!window_) {
     if (error) *error = SDL_GetError();
     return false;
@@ -67,7 +97,15 @@ bool Host::open(const HostConfig& config, std::string* error) {
     renderer_ = SDL_CreateRenderer(window_, -1,
                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                        SDL_RENDERER_TARGETTEXTURE);
+    // A GL that rasterises on the CPU costs several times what SDL's own software renderer
+    // does for the same frames: take that one instead (unless SDL_RENDER_DRIVER names one).
+    if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && softwareGl(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
     vsync_ = renderer_ != nullptr;
+    // The software renderer's window surface must not itself go through GL.
+    if (!renderer_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (!renderer_)
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -76,14 +114,23 @@ bool Host::open(const HostConfig& config, std::string* error) {
     close();
     return false;
   }
-  canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                              config_.width, config_.height);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  if (software_ && !script_) {
+    // In a real window the software renderer shows the canvas in the window surface's own
+    // format (no conversion per pixel) and scales it by the nearest pixel: a linear stretch
+    // of the whole picture is most of a frame's cost there.
+    canvasFormat_ = SDL_GetWindowPixelFormat(window_);
+    if (SDL_ISPIXELFORMAT_ALPHA(canvasFormat_) || SDL_BYTESPERPIXEL(canvasFormat_) != 4)
+      canvasFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    config_.smoothScaling = false;
+  }
+  canvas_ = makeCanvas(config_.width, config_.height);
   if (!canvas_) {
     if (error) *error = SDL_GetError();
     close();
     return false;
   }
-  SDL_SetTextureScaleMode(canvas_, config_.smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   bindCanvas();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -393,8 +440,25 @@ void Host::present() {
   pendingShots_.clear();
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   SDL_Rect r = letterbox();
+  if (software_) {
+    // The software renderer keeps the window's pixels from frame to frame: only the bars
+    // beside the picture are painted, not the window under it.
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const SDL_Rect bars[4] = {{0, 0, ow, r.y},
+                              {0, r.y + r.h, ow, oh - r.y - r.h},
+                              {0, r.y, r.x, r.h},
+                              {r.x + r.w, r.y, ow - r.x - r.w, r.h}};
+    SDL_BlendMode blend;
+    SDL_GetRenderDrawBlendMode(renderer_, &blend);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    for (const SDL_Rect& b : bars)
+      if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+  } else {
+    SDL_RenderClear(renderer_);
+  }
   SDL_RenderCopy(renderer_, canvas_, nullptr, &r);
   SDL_RenderPresent(renderer_);
   bindCanvas();
@@ -432,22 +496,36 @@ void Host::setTitle(const std::string& utf8) {
 }
 
 void Host::setFullscreen(bool on) {
+  if (window_ && on && !config_.fullscreen) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+  const bool leaving = config_.fullscreen && !on;
   config_.fullscreen = on;
-  if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!window_) return;
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (leaving) {
+    // Back to the window's own size (a window opened full screen has the game's).
+    SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+}
+
+SDL_Texture* Host::makeCanvas(int width, int height) {
+  SDL_Texture* c = SDL_CreateTexture(renderer_, canvasFormat_, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (c) SDL_SetTextureScaleMode(c, config_.smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  return c;
 }
 
 bool Host::resize(int width, int height) {
   if (!renderer_ || width <= 0 || height <= 0) return false;
   if (width == config_.width && height == config_.height) return true;
-  SDL_Texture* c = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     width, height);
+  SDL_Texture* c = makeCanvas(width, height);
   if (!c) return false;
-  SDL_SetTextureScaleMode(c, config_.smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_DestroyTexture(canvas_);
   canvas_ = c;
   config_.width = width;
   config_.height = height;
+  windowedW_ = width;
+  windowedH_ = height;
   if (!config_.fullscreen) SDL_SetWindowSize(window_, width, height);
   bindCanvas();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

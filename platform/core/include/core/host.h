@@ -54,7 +54,8 @@ struct HostConfig {
   bool fullscreen = false;  // desktop full screen, letterboxed
   int fps = 60;             // frame rate cap (and the virtual clock's frame length)
   bool showCursor = true;   // system cursor over the window
-  bool smoothScaling = true;  // linear filtering when the canvas is scaled to the window
+  bool smoothScaling = true;  // linear filtering when the canvas is scaled to the window (not
+                              // with the software renderer in a real window: nearest there)
 };
 
 class Script;
@@ -130,6 +131,7 @@ class Host {
   void injectKey(int scancode, bool down);
   void windowToGame(int wx, int wy, float& gx, float& gy) const;
   SDL_Rect letterbox() const;
+  SDL_Texture* makeCanvas(int width, int height);
 
   HostConfig config_;
   SDL_Window* window_ = nullptr;
@@ -149,6 +151,9 @@ class Host {
   uint64_t startTicks_ = 0;    // SDL performance counter at open
   uint64_t lastFrameTicks_ = 0;
   bool vsync_ = false;
+  bool software_ = false;  // SDL's software renderer draws
+  int windowedW_ = 0, windowedH_ = 0;  // the window's size out of full screen
+  Uint32 canvasFormat_ = SDL_PIXELFORMAT_ARGB8888;
   std::unique_ptr<Script> script_;
   size_t scriptPos_ = 0;
   double scriptWaitUntil_ = 0;  // ms of virtual time

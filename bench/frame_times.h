@@ -26,7 +26,12 @@ class FrameTimes {
   void Frame(bool measured, Draw&& draw) {
     const double t0 = CpuSeconds();
     draw();
-    const double t1 = CpuSeconds();
+    Record(measured, t0, CpuSeconds());
+  }
+
+  // A frame whose drawing ran from t0 to t1, timed by the caller (several recorders can then
+  // share one frame, each counting it or not).
+  void Record(bool measured, double t0, double t1) {
     if (measured) {
       draw_.push_back(t1 - t0);
       if (lastMeasured_) whole_.push_back(t0 - lastStart_);
@@ -36,6 +41,11 @@ class FrameTimes {
   }
 
   bool Empty() const { return draw_.empty() || whole_.empty(); }
+  double MeanWhole() const {
+    double sum = 0;
+    for (double t : whole_) sum += t;
+    return whole_.empty() ? 0 : sum / double(whole_.size());
+  }
 
   // Registers "<drawName>" and "BM_WholeFrame/<scene>".
   void Register(const std::string& drawName, const std::string& scene) const {

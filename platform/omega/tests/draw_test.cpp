@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -99,6 +101,49 @@ TEST_F(Canvas, AnOutlineCoversWhatWasDrawnOverTheFillOrAnotherColour) {
   EXPECT_GT(blue & 0xFF, 0x40u);
   EXPECT_GT(blue >> 16, 0x40u);
   EXPECT_EQ(at(36, 16), 0xFF0000u);
+}
+
+// Shapes far larger than the screen (a damaged land's moon of radius 1e30, a line to 1e9) draw
+// what lies on the screen, and one with a coordinate that is not a number draws nothing.
+TEST_F(Canvas, ShapesFarLargerThanTheScreenDrawWhatIsOnIt) {
+  Pr2D_Circle(32, 24, 1e30f, kRock, 255, 64, 3);  // as Vatrel draws its moon: filled, smooth
+  Pr2D_Circle(32, 24, 1e30f, kRock, 255, 64, 2);
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{32, 24}})
+    EXPECT_PRED2(near, at(x, y), kRock) << x << "," << y;
+  omega::beginFrameDrawing();
+  Pr2D_Circle(32, 1e6f + 14, 1e6f, 0xFF0000, 255, 4096, 3);  // its top edge 14 px down
+  EXPECT_EQ(at(32, 4), 0u);
+  EXPECT_PRED2(near, at(32, 30), 0xFF0000u);
+  Pr2D_Line(-1e9f, 40, 1e9f, 40, 0x00FF00, 255, 0);
+  EXPECT_EQ(at(1, 40), 0x00FF00u);
+  EXPECT_EQ(at(62, 40), 0x00FF00u);
+  Pr2D_Triangle(0, 0, std::nanf(""), 40, 60, 40, 0x0000FF, 255, 1);
+  Pr2D_Rect(0, 0, std::numeric_limits<float>::infinity(), 10, 0x0000FF, 255, 1);
+  EXPECT_EQ(at(20, 2), 0u);
+  EXPECT_EQ(at(20, 35) & 0xFF, 0u);
+}
+
+// A cut rectangle reaching far past its picture draws the picture once at its own scale: the
+// rest of the cut is nothing, not the picture stretched (Kimbrel's HP bar while invulnerable).
+TEST_F(Canvas, ACutPastThePictureShowsThePictureAtItsScale) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 16; ++x)
+      static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = x < 8 ? 0xFFFF0000 : 0xFF00FF00;
+  const int32_t tex = omega::addTexture(s, false);
+  const float bar = 16000;  // a thousand times the picture's width
+  const OE_Rect cut{0, 0, bar, 4};
+  CSprite_Draw(tex, 4, 10, bar, 4, &cut, 255, 0, 1);
+  EXPECT_EQ(at(4, 11), 0xFF0000u);
+  EXPECT_EQ(at(11, 11), 0xFF0000u);
+  EXPECT_EQ(at(12, 11), 0x00FF00u);
+  EXPECT_EQ(at(19, 11), 0x00FF00u);
+  EXPECT_EQ(at(20, 11), 0u);
+  // Within the picture the cut is drawn as it always was: its first 10 pixels, 1:1.
+  const OE_Rect part{0, 0, 10, 4};
+  CSprite_Draw(tex, 4, 20, 10, 4, &part, 255, 0, 1);
+  EXPECT_EQ(at(13, 21), 0x00FF00u);
+  EXPECT_EQ(at(14, 21), 0u);
 }
 
 }  // namespace

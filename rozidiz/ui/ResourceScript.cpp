@@ -2,8 +2,10 @@
 #include "ui/ResourceScript.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "hge/wide.h"
@@ -234,7 +236,20 @@ float scriptFloat(std::wstring_view s) {
     }
   }
   double v = 0.0;
+#ifdef __EMSCRIPTEN__
+  // The browser build's C++ library has no floating-point from_chars; its strtod reads the same
+  // plain form here (the C locale is the only one), and reports range errors alike.
+  struct {
+    std::errc ec = std::errc();
+  } r;
+  errno = 0;
+  char* end = nullptr;
+  v = std::strtod(a.c_str(), &end);
+  if (end == a.c_str()) r.ec = std::errc::invalid_argument;
+  else if (errno == ERANGE) r.ec = std::errc::result_out_of_range;
+#else
   const auto r = std::from_chars(a.data(), a.data() + a.size(), v);
+#endif
   if (r.ec == std::errc::result_out_of_range) {
     const bool neg = !a.empty() && a[0] == '-';
     const bool tiny = a.find("e-") != std::string::npos;

@@ -2,6 +2,7 @@
 #include "core/files.h"
 
 #include "core/utf8.h"
+#include "core/web.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -198,6 +199,7 @@ bool writeFileAtomic(const fs::path& path, const void* data, size_t size, std::s
   if (::close(fd) != 0) return fail("cannot close " + tmp.string(), tmp);
   if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path.string(), tmp);
   syncFolder(dir);
+  web::persistSaved(path);
   return true;
 }
 

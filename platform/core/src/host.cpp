@@ -13,6 +13,7 @@
 #include "core/files.h"
 #include "core/keys.h"
 #include "core/script.h"
+#include "core/web.h"
 
 namespace core {
 
@@ -72,6 +73,11 @@ bool Host::open(const HostConfig& config, std::string* error) {
   // A script run draws in software; the window's own surface must not go through GL either
   // (on the offscreen driver that costs several milliseconds a frame).
   if (script_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef __EMSCRIPTEN__
+  // The page is the window, and a browser grants full screen only on a key or click: the game
+  // starts in the page, and full screen is the player's (Alt+Enter or the page's button).
+  config_.fullscreen = false;
+#endif
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   windowedW_ = config_.width;
@@ -197,6 +203,7 @@ bool Host::frame() {
       quit_ = true;
       return false;
     }
+    web::frameDone(0);
     pollSdl();
     applyScript();
   } else {
@@ -205,9 +212,14 @@ bool Host::frame() {
     double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastFrameTicks_) / freq;
     // Sleep away what is left of the frame; the last millisecond or so is left to the
     // scheduler's granularity rather than spun.
+#ifdef __EMSCRIPTEN__
+    // The browser runs only while the program waits: always give it the rest of the frame.
+    web::frameDone(elapsed < period ? static_cast<int>((period - elapsed) * 1000.0) : 0);
+#else
     if (elapsed < period) {
       SDL_Delay(static_cast<Uint32>((period - elapsed) * 1000.0));
     }
+#endif
     Uint64 now = SDL_GetPerformanceCounter();
     delta_ = std::min(kMaxRealDelta, static_cast<double>(now - lastFrameTicks_) / freq);
     lastFrameTicks_ = now;

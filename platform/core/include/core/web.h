@@ -1,0 +1,20 @@
+// The browser's part of the host (the WebAssembly build; every call is a no-op on the desktop):
+// letting the page run between frames, the frame cost the page's benchmark reads, and keeping
+// saved files in the browser's storage. Relies on emscripten (ASYNCIFY, IDBFS) there.
+#pragma once
+
+#include <filesystem>
+
+namespace core::web {
+
+// Called once a frame, when the frame's work is done and before the next frame's: the page
+// draws the canvas and delivers input only while the program waits, so this yields to it for
+// waitMs (0: just long enough for the browser to run). Records the frame's work time.
+void frameDone(int waitMs);
+
+// After a file was saved (core::writeFileAtomic's rename): copies it into the persisted folder
+// (/persist + its absolute path, an IndexedDB file system the page mounts and restores over the
+// game's folders before the program starts) and has the browser write that folder out.
+void persistSaved(const std::filesystem::path& path);
+
+}  // namespace core::web

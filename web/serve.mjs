@@ -1,0 +1,48 @@
+// A static file server for build-web/ on 127.0.0.1 (./play web, the browser test, the benchmark).
+// node web/serve.mjs FOLDER [PORT]: serves FOLDER's files and nothing outside it; PORT 0 (the
+// default) takes a free port. Prints "serving http://127.0.0.1:PORT/" once it listens.
+import { createServer } from 'node:http';
+import { createReadStream, promises as fs } from 'node:fs';
+import path from 'node:path';
+
+const root = path.resolve(process.argv[2] || '.');
+const port = Number(process.argv[3] || 0);
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
+  '.css': 'text/css', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.png': 'image/png', '.txt': 'text/plain; charset=utf-8', '.json': 'application/json',
+};
+
+const server = createServer(async (req, res) => {
+  let file;
+  try {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    file = path.resolve(root, '.' + decodeURIComponent(url.pathname));
+  } catch {
+    res.writeHead(400).end();
+    return;
+  }
+  if (file !== root && !file.startsWith(root + path.sep)) {
+    res.writeHead(403).end();
+    return;
+  }
+  try {
+    let stat = await fs.stat(file);
+    if (stat.isDirectory()) {
+      file = path.join(file, 'index.html');
+      stat = await fs.stat(file);
+    }
+    res.writeHead(200, {
+      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': stat.size,
+      'Cache-Control': 'no-cache',
+    });
+    if (req.method === 'HEAD') res.end();
+    else createReadStream(file).pipe(res);
+  } catch {
+    res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+  }
+});
+server.listen(port, '127.0.0.1', () => {
+  console.log(`serving http://127.0.0.1:${server.address().port}/`);
+});

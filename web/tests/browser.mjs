@@ -1,0 +1,122 @@
+// Drives headless Chromium (Debian's) over its DevTools protocol, with no package beyond node:
+// opens a page, waits for what the page's window.web reports, sends keys and clicks as a player
+// would (to the page, not into the program), reads shots and compares pictures in the page.
+// Needs node's WebSocket (node --experimental-websocket on node 20).
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function launch({ width = 1280, height = 900 } = {}) {
+  const profile = mkdtempSync(path.join(tmpdir(), 'web-test-'));
+  // The flags known to work as root on these machines, a new empty profile each time.
+  const proc = spawn('chromium', [
+    '--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--autoplay-policy=user-gesture-required', `--window-size=${width},${height}`,
+    `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank',
+  ], { stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  proc.stderr.on('data', (d) => { stderr += d; });
+  const portFile = path.join(profile, 'DevToolsActivePort');
+  for (let i = 0; i < 300 && !existsSync(portFile); ++i) await sleep(100);
+  if (!existsSync(portFile)) {
+    proc.kill('SIGKILL');
+    throw new Error('chromium did not start:\n' + stderr.slice(-2000));
+  }
+  const port = readFileSync(portFile, 'utf8').split('\n')[0];
+  let target;
+  for (let i = 0; i < 50 && !target; ++i) {
+    const list = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+    target = list.find((t) => t.type === 'page');
+    if (!target) await sleep(100);
+  }
+  const ws = new WebSocket(target.webSocketDebuggerUrl);
+  await new Promise((ok, bad) => { ws.onopen = ok; ws.onerror = () => bad(new Error('no DevTools connection')); });
+  let next = 1;
+  const waiting = new Map();
+  ws.onmessage = (m) => {
+    const msg = JSON.parse(m.data);
+    if (msg.id && waiting.has(msg.id)) {
+      const { ok, bad } = waiting.get(msg.id);
+      waiting.delete(msg.id);
+      if (msg.error) bad(new Error(msg.error.message));
+      else ok(msg.result);
+    }
+  };
+  const send = (method, params = {}) => new Promise((ok, bad) => {
+    const id = next++;
+    waiting.set(id, { ok, bad });
+    ws.send(JSON.stringify({ id, method, params }));
+  });
+  await send('Page.enable');
+  await send('Runtime.enable');
+  const browser = {
+    send,
+    async open(url) { await send('Page.navigate', { url }); },
+    async eval(expression) {
+      const r = await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+      if (r.exceptionDetails) throw new Error('in the page: ' + JSON.stringify(r.exceptionDetails).slice(0, 500));
+      return r.result.value;
+    },
+    // Waits until expression is true in the page (polled), for at most ms.
+    async until(expression, ms) {
+      const end = Date.now() + ms;
+      while (Date.now() < end) {
+        try { if (await browser.eval(expression)) return true; } catch { /* page loading */ }
+        await sleep(100);
+      }
+      return false;
+    },
+    // A key as a player presses it: down, held for holdMs, up (key: DOM key, code: DOM code).
+    async key(key, code, keyCode, holdMs = 80) {
+      const base = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
+      await send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...base });
+      await sleep(holdMs);
+      await send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
+    },
+    async click(x, y) {
+      await send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+      await send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
+      await sleep(60);
+      await send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
+    },
+    async close() {
+      try { ws.close(); } catch { /* gone */ }
+      proc.kill('SIGTERM');
+      await new Promise((r) => { proc.once('exit', r); setTimeout(r, 3000); });
+      if (proc.exitCode === null) proc.kill('SIGKILL');
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+  return browser;
+}
+
+// Compares two PNGs (base64) in the page: count of pixels whose channels differ by more than
+// tolerance, the largest difference, and both sizes.
+export async function comparePictures(browser, aBase64, bBase64, tolerance) {
+  return browser.eval(`(async () => {
+    async function pixels(b64) {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width; c.height = img.height;
+      const g = c.getContext('2d', { willReadFrequently: true });
+      g.drawImage(img, 0, 0);
+      return { w: img.width, h: img.height, d: g.getImageData(0, 0, img.width, img.height).data };
+    }
+    const a = await pixels(${JSON.stringify(aBase64)}), b = await pixels(${JSON.stringify(bBase64)});
+    if (a.w !== b.w || a.h !== b.h) return { size: [a.w, a.h, b.w, b.h], differing: -1, largest: 255 };
+    let differing = 0, largest = 0;
+    for (let i = 0; i < a.d.length; i += 4) {
+      let m = 0;
+      for (let k = 0; k < 3; ++k) m = Math.max(m, Math.abs(a.d[i + k] - b.d[i + k]));
+      if (m > ${tolerance}) ++differing;
+      largest = Math.max(largest, m);
+    }
+    return { size: [a.w, a.h], differing, largest };
+  })()`);
+}

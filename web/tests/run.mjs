@@ -1,0 +1,130 @@
+// The browser test: each game's page in headless Chromium, from a local server, as a player meets
+// it. For each game a script runs in the page (through the page's address) and natively; every
+// shot of the page must match the native program's shot of the same script (within a small
+// tolerance). Then keys sent to the page must reach a game, and saved files must survive a reload.
+//   node --experimental-websocket web/tests/run.mjs [GAME...]
+// Environment: WEB_OUT (build-web/), NATIVE (build/), SHOTS_OUT (where both shots are kept).
+import { spawn, spawnSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch, comparePictures } from './browser.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const webOut = process.env.WEB_OUT || path.join(root, 'build-web');
+const native = process.env.NATIVE || path.join(root, 'build');
+const shotsOut = process.env.SHOTS_OUT || path.join(webOut, 'test-shots');
+// Both draw with SDL's software renderer from the same code; the two builds' floating point and
+// image decoders may still differ in the last bit of a colour or an edge pixel.
+const TOLERANCE = 8;         // channel difference counted as the same colour
+const MAX_DIFFERING = 0.002; // share of pixels allowed beyond it
+
+const games = {
+  rozidiz: { script: path.join(root, 'rozidiz/tests/scripts/readme_shots.txt'), folder: 'rozidiz', args: [] },
+  vatrel: { script: path.join(here, 'scripts/vatrel.script'), folder: 'vatrel', args: ['windowed'] },
+  kimbrel: { script: path.join(here, 'scripts/kimbrel.script'), folder: 'kimbrel', args: [] },
+  orvane: { script: path.join(here, 'scripts/orvane.script'), folder: 'orvane', args: [] },
+};
+const chosen = process.argv.slice(2).length ? process.argv.slice(2) : Object.keys(games);
+
+let passed = 0;
+let failed = 0;
+function check(ok, what, detail = '') {
+  if (ok) ++passed;
+  else ++failed;
+  console.log(`${ok ? 'PASS' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+}
+
+function shotNames(script) {
+  return readFileSync(script, 'utf8').split('\n').map((l) => /^\s*shot\s+(\S.*?)\s*$/.exec(l))
+    .filter(Boolean).map((m) => m[1]);
+}
+
+function runNative(name, g, dir) {
+  const user = mkdtempSync(path.join(tmpdir(), 'web-native-'));
+  const exe = path.join(native, g.folder, name);
+  const r = spawnSync(exe, g.args, {
+    cwd: dir, timeout: 300000, encoding: 'utf8',
+    env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy',
+      PLATFORM_SCRIPT: g.script, XDG_DATA_HOME: user },
+  });
+  rmSync(user, { recursive: true, force: true });
+  return r;
+}
+
+async function startServer() {
+  const proc = spawn(process.execPath, [path.join(root, 'web/serve.mjs'), webOut, '0'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((ok, bad) => {
+    proc.stdout.on('data', (d) => { const m = /serving (\S+)/.exec(String(d)); if (m) ok(m[1]); });
+    proc.once('exit', () => bad(new Error('the server did not start')));
+  });
+  return { url, stop: () => proc.kill('SIGTERM') };
+}
+
+const server = await startServer();
+const browser = await launch();
+try {
+  // The scripts are served beside the pages, as a published replay would be.
+  mkdirSync(path.join(webOut, 'tests'), { recursive: true });
+  for (const name of chosen) {
+    const g = games[name];
+    if (!g) throw new Error('unknown game ' + name);
+    copyFileSync(g.script, path.join(webOut, 'tests', name + '.script'));
+    const dir = path.join(shotsOut, name);
+    rmSync(dir, { recursive: true, force: true });
+    mkdirSync(path.join(dir, 'native'), { recursive: true });
+
+    const n = runNative(name, g, path.join(dir, 'native'));
+    check(n.status === 0, `${name} native run`, n.status === 0 ? '' : `exit ${n.status} ${n.stderr.slice(-400)}`);
+
+    const t0 = Date.now();
+    await browser.open(`${server.url}${name}/index.html?script=../tests/${name}.script`);
+    const done = await browser.until('window.web && window.web.done', 240000);
+    const result = await browser.eval(`({ code: web.code, shots: web.shots, frames: web.frames.length,
+      log: web.log.slice(-20) })`).catch(() => ({ code: 'no page', shots: {}, log: [] }));
+    check(done && result.code === 0, `${name} page played its script`,
+      `exit ${result.code}, ${result.frames} frames in ${((Date.now() - t0) / 1000).toFixed(1)} s` +
+      (result.code === 0 ? '' : '\n  ' + result.log.join('\n  ')));
+    for (const shot of shotNames(g.script)) {
+      const webShot = result.shots[shot];
+      let nativeShot = null;
+      try { nativeShot = readFileSync(path.join(dir, 'native', shot)).toString('base64'); } catch { /* missing */ }
+      if (webShot) writeFileSync(path.join(dir, shot), Buffer.from(webShot, 'base64'));
+      if (!webShot || !nativeShot) {
+        check(false, `${name} ${shot}`, `${webShot ? '' : 'no page shot '}${nativeShot ? '' : 'no native shot'}`);
+        continue;
+      }
+      const c = await comparePictures(browser, webShot, nativeShot, TOLERANCE);
+      const share = c.differing < 0 ? 1 : c.differing / (c.size[0] * c.size[1]);
+      check(share <= MAX_DIFFERING, `${name} ${shot} matches the native shot`,
+        `${c.differing} pixels differ by more than ${TOLERANCE} (largest ${c.largest}), ${c.size.join('x')}`);
+    }
+  }
+
+  if (chosen.includes('vatrel')) {
+    // Keys pressed on the page reach the game (its trace shows Up held).
+    await browser.open(`${server.url}vatrel/index.html?trace=1`);
+    const ready = await browser.until('window.web && web.ready', 30000);
+    await browser.key('ArrowUp', 'ArrowUp', 38, 600);
+    const seen = await browser.until("web.log.some((l) => / keys 100$/.test(l))", 5000);
+    check(ready && seen, 'vatrel takes the Up key pressed on the page');
+  }
+
+  if (chosen.includes('rozidiz')) {
+    // rozidiz's script saved two pilots; a reload of the page (same browser) still has them.
+    await browser.open(`${server.url}rozidiz/index.html`);
+    const ready = await browser.until('window.web && web.ready', 30000);
+    const kept = await browser.eval(`(() => { try {
+        return Module.FS.stat('/home/web_user/.local/share/tarvost/Rozidiz/profile.dat').size; }
+      catch (e) { return 0; } })()`);
+    check(ready && kept > 0, 'rozidiz keeps profile.dat across a reload', `${kept} bytes`);
+  }
+} finally {
+  await browser.close();
+  server.stop();
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

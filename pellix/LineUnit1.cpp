@@ -277,6 +277,12 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
 }
 
 TFormEdit::~TFormEdit() {
+  // Hiding the window as it goes takes the focus from a field, whose signals would reach this
+  // half-destroyed form: from here on it hears nothing.
+  for (QObject* child : findChildren<QObject*>()) {
+    child->disconnect(this);
+    child->removeEventFilter(this);
+  }
   // The commands point into the document: they go first.
   UndoStack->clear();
 }

@@ -60,8 +60,7 @@ class EditingTest : public FormFixture {
   // A key to whichever widget of the window has the focus (the window itself when none has),
   // as the keyboard sends it.
   void FocusKey(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    ActivateForm();
     QWidget* w = QApplication::focusWidget();
     if (!w || w->window() != form_.get()) w = form_.get();
     QTest::keyClick(w, key, mods);

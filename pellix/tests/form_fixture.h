@@ -55,8 +55,7 @@ class FormFixture : public QObject {
   }
   // A key pressed in the editor window, which a closed dialog may have left inactive.
   void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    ActivateForm();
     QTest::keyClick(form_.get(), key, mods);
   }
   void RightClick(int x, int y) {
@@ -119,6 +118,16 @@ class FormFixture : public QObject {
     std::vector<TVec> v;
     for (QPoint p : pts) v.push_back({double(p.x()), double(p.y())});
     return v;
+  }
+
+  // The window active for its shortcuts. The offscreen platform may report its window active
+  // while the application still has no active window (after another window went), and then
+  // no shortcut of the window fires.
+  void ActivateForm() {
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    if (QApplication::activeWindow() != form_.get()) QApplication::setActiveWindow(form_.get());
+    QCOMPARE(QApplication::activeWindow(), form_.get());
   }
 
   // A fresh editor in a folder of its own beside a Textures folder, once its start timer ran.

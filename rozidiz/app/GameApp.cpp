@@ -88,6 +88,7 @@ bool GameApp::Init() {
   InputState* input = input_;
   game_->SetKeySource([input](int vk) { return input->Held(vk); });
 
+  windowed_ = hge_->System_GetState(HGE_WINDOWED);
   transition_->Start(0, 1.0f, 1.0f);
   SetScene(mainMenu_, 1);
   return true;
@@ -101,6 +102,12 @@ bool GameApp::Frame(float delta) {
     hge_->System_SetState(HGE_TITLE, hge::format(L"fps %d", hge_->Timer_GetFPS()).c_str());
   }
   if (input_->Pressed(116)) hge_->System_Snapshot(nullptr, 0);
+  // Alt+Enter switches the window mode in the engine; the next start keeps the choice.
+  const bool windowed = hge_->System_GetState(HGE_WINDOWED);
+  if (windowed != windowed_) {
+    windowed_ = windowed;
+    hge_->Ini_SetInt(L"options", L"fullscreen", windowed ? 0 : 1);
+  }
   transition_->Update(delta);
   EngineApp::Frame(delta);
   return false;

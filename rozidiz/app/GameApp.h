@@ -1,8 +1,9 @@
 // GameApp: the game's application object. PreInit and Init create, in a fixed order and
 // behind the loading screen, the resource pack, resource manager, string table, input
 // snapshot, transition, profile store, the three scenes and the game; every frame it refreshes
-// the input, shows the frame rate in the title, takes a screenshot on F5 and runs the
-// transition; Render draws the transition and the cursor over the current scene.
+// the input, shows the frame rate in the title, takes a screenshot on F5, keeps the player's
+// Alt+Enter choice in the settings ("options", "fullscreen") and runs the transition; Render
+// draws the transition and the cursor over the current scene.
 #pragma once
 
 #include <memory>
@@ -59,6 +60,7 @@ class GameApp : public EngineApp {
   float width_ = 0, height_ = 0, halfW_ = 0, halfH_ = 0;
   rozidiz::Game* game_ = nullptr;
   float fpsTime_ = 0;        // seconds since the title last changed
+  bool windowed_ = true;     // the window mode last seen (and stored in the settings)
   hgeSprite* cursor_ = nullptr;  // owned by the resource manager
 };
 

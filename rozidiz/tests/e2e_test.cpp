@@ -1,16 +1,20 @@
 // rozidiz end to end: start-up log, screenshots, determinism and bad input, by running the
-// program headless with scripts in a fresh per-user folder.
+// program headless with scripts in a fresh per-user folder; the window-mode key in a real
+// window on an X server of the test's own (Xvfb, keys sent with xdotool).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/Terrain.h"
@@ -393,4 +397,106 @@ TEST_F(E2E, SlidingCostsNoHealthOnlyTheKnockDoes) {
   Picture p = load(dir / "slid.png");
   ASSERT_EQ(p.w, 800);
   EXPECT_EQ(p.at(100, 12) & 0xFFFFFF, 0xFF0000u);
+}
+
+namespace {
+
+// An X server of the test's own, without a window manager: keys go to the window under the
+// pointer. Empty display when Xvfb cannot be started.
+struct XServer {
+  pid_t pid = -1;
+  std::string display;
+  XServer() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    while (pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display = ":" + number;
+  }
+  ~XServer() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  }
+  // Runs an xdotool command on this display; true when it succeeded.
+  bool xdotool(const std::string& args) const {
+    return std::system(("DISPLAY=" + display + " timeout 30 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+  }
+};
+
+// The program in real time (no script) in a window on the display; ends it at destruction.
+struct WindowedRun {
+  pid_t pid = -1;
+  WindowedRun(const std::string& display, const fs::path& xdg) {
+    pid = ::fork();
+    if (pid == 0) {
+      ::setenv("DISPLAY", display.c_str(), 1);
+      ::setenv("SDL_VIDEODRIVER", "x11", 1);
+      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+      ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+      ::unsetenv("PLATFORM_SCRIPT");
+      const std::string program = exe().string();
+      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  // Waits up to the given time for the program to end by itself; true when it did with code 0.
+  bool ended(int seconds) {
+    for (int i = 0; i < seconds * 10 && pid > 0; ++i) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  ~WindowedRun() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+};
+
+// Waits up to 30 s for the file to hold the text.
+bool fileGetsText(const fs::path& file, const std::string& text) {
+  for (int i = 0; i < 300; ++i) {
+    if (readText(file).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+}  // namespace
+
+// Alt+Enter in the window switches between a window and full screen, and the choice is kept
+// in game.cfg: the next start is full screen, and Alt+Enter there gives a window again.
+TEST_F(E2E, AltEnterChoiceIsKeptForTheNextStart) {
+  if (std::system("command -v xdotool >/dev/null && command -v Xvfb >/dev/null") != 0)
+    GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps)";
+  XServer x;
+  ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+  const fs::path cfg = userDir() / "game.cfg";
+  for (const char* want : {"fullscreen = 1", "fullscreen = 0"}) {
+    SCOPED_TRACE(want);
+    WindowedRun game(x.display, xdg);
+    // The window's title is the frame rate after the first second.
+    ASSERT_TRUE(x.xdotool("search --sync --name 'Rozidiz|fps' mousemove --window %1 400 300"));
+    ASSERT_TRUE(x.xdotool("key alt+Return"));
+    EXPECT_TRUE(fileGetsText(cfg, want)) << readText(cfg);
+    x.xdotool("key Escape");  // quits from the main menu
+    EXPECT_TRUE(game.ended(30));
+  }
 }

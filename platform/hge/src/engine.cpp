@@ -302,7 +302,7 @@ class Engine final : public HGE {
   }
   bool System_GetState(hgeBoolState s) override {
     switch (s) {
-      case HGE_WINDOWED: return windowed_;
+      case HGE_WINDOWED: return host_ ? !host_->fullscreen() : windowed_;  // Alt+Enter toggles the host
       case HGE_ZBUFFER: return zbuffer_;
       case HGE_TEXTUREFILTER: return textureFilter_;
       case HGE_USESOUND: return useSound_;

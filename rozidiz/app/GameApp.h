@@ -21,6 +21,7 @@ class ProfileStore;
 class ScreenTransition;
 class LoadingScreen;
 class Scene;
+class ProfileScene;
 class Game;
 
 class GameApp : public EngineApp {
@@ -41,7 +42,7 @@ class GameApp : public EngineApp {
   LoadingScreen* Loading() const { return loading_; }
   Scene* MainMenu() const { return mainMenu_; }
   Scene* Play() const { return gameScene_; }
-  Scene* Profile() const { return profileScene_; }
+  ProfileScene* Profile() const { return profileScene_; }
   rozidiz::Game* GetGame() const { return game_; }
   float Width() const { return width_; }
   float Height() const { return height_; }
@@ -55,7 +56,7 @@ class GameApp : public EngineApp {
   ScreenTransition* transition_ = nullptr;
   Scene* mainMenu_ = nullptr;
   Scene* gameScene_ = nullptr;
-  Scene* profileScene_ = nullptr;
+  ProfileScene* profileScene_ = nullptr;
   LoadingScreen* loading_ = nullptr;
   float width_ = 0, height_ = 0, halfW_ = 0, halfH_ = 0;
   rozidiz::Game* game_ = nullptr;

@@ -75,9 +75,9 @@ void Game::Reset() {
   terrain_->Clear();
 }
 
-bool Game::Load() {
+bool Game::Load(bool forShow) {
   Reset();
-  if (!profiles_ || !profiles_->Exists(-1)) return false;
+  if (!forShow && (!profiles_ || !profiles_->Exists(-1))) return false;
 
   const std::wstring name = hge::format(L"data/ter/%d.ter", level_);
   const wchar_t* full = hge_ ? hge_->Resource_MakePath(name.c_str()) : nullptr;

@@ -39,7 +39,9 @@ class Game {
 
   void Clear();  // level 0, score 0: before a new run
   void Reset();
-  bool Load();   // resets, then loads the current level's file; false without a selected profile
+  // Resets, then loads the current level's file; false without a selected profile (a run is
+  // always some pilot's), unless the level is only to be shown (the main menu's background).
+  bool Load(bool forShow = false);
   // Runs the level for delta seconds of frame time: the world advances in fixed steps of
   // kStep (the keys act in every step), so a flight is the same at any frame rate; time left
   // over waits for the next frame. At most kMaxCatchUp seconds are made up in one frame.

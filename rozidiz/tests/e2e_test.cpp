@@ -500,3 +500,66 @@ TEST_F(E2E, AltEnterChoiceIsKeptForTheNextStart) {
     EXPECT_TRUE(game.ended(30));
   }
 }
+
+// Play with a pilot whose run is over opens the profile screen and says why there; the
+// Profile button opens the same screen without the line, and the line goes once a new pilot
+// is made.
+TEST_F(E2E, PlayWithAFlownPilotSaysWhyOnTheProfileScreen) {
+  auto noticeInk = [](const Picture& p) {
+    int ink = 0;  // the notice's red, between the last row and the line above Back
+    for (int y = 425; y < 460; ++y)
+      for (int x = 100; x < 700; ++x) {
+        const uint32_t c = p.at(x, y);
+        if (((c >> 16) & 0xFF) > 120 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90) ++ink;
+      }
+    return ink;
+  };
+  struct Case {
+    const char* what;
+    std::string steps;
+    bool notice;
+  } cases[] = {
+      {"Play", kPlay, true},
+      {"Profile", kProfileButton, false},
+      {"Play, then a new pilot", std::string(kPlay) + "wait 1200\n" + clickRow(1) + "text Bo\nwait 100\nkey tap Return\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(xdg);
+    writeAnn(120, 75);
+    Result r = run("wait 1500\n" + c.steps + "wait 1200\nmouse move 700 560\nwait 100\nshot " +
+                   (dir / "profile.png").string() + "\nwait 100\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    Picture p = load(dir / "profile.png");
+    ASSERT_EQ(p.w, 800);
+    EXPECT_NE(p.at(400, 45), 0xFFFFFFFFu) << "the profile screen's title band";
+    if (c.notice) EXPECT_GT(noticeInk(p), 300);
+    else EXPECT_EQ(noticeInk(p), 0);
+  }
+}
+
+// The first level runs behind the main menu whenever it shows: at the first start, with no
+// pilot yet, and after the first pilot was named (Play without a pilot opened the profile
+// screen) and Back was pressed.
+TEST_F(E2E, MenuShowsTheLevelWithOrWithoutAPilot) {
+  const std::string shot = "mouse move 20 580\nwait 100\nshot " + (dir / "menu").string();
+  Result r = run("wait 1500\n" + shot + "0.png\nwait 100\n" + kPlay + "wait 1200\n" + clickRow(0) +
+                 "text Ann\nwait 100\nkey tap Return\nwait 300\n" + kBack + "wait 1500\n" + shot +
+                 "1.png\nwait 100\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  for (const char* name : {"menu0.png", "menu1.png"}) {
+    SCOPED_TRACE(name);
+    Picture p = load(dir / name);
+    ASSERT_EQ(p.w, 800);
+    EXPECT_EQ(p.at(400, 45), 0xFFFFFFFFu) << "the main menu";
+    // The first level's ground right of the buttons: (570, 510) to (640, 498) to (790, 390).
+    int ground = 0;
+    for (int y = 380; y < 520; ++y)
+      for (int x = 560; x < 790; ++x) {
+        const uint32_t c = p.at(x, y);
+        if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 200) ++ground;
+      }
+    EXPECT_GT(ground, 150);
+  }
+}

@@ -9,6 +9,7 @@
 #include "ui/BitmapFont.h"
 #include "ui/GuiControls.h"
 #include "ui/GuiLoader.h"
+#include "ui/ProfileScene.h"
 #include "ui/ProfileStore.h"
 #include "ui/ResourceManager.h"
 
@@ -28,15 +29,27 @@ void MainMenuScene::Enter() {
     loader.LoadControl(kQuit, kGuiButton, L"mainmenu.btn_quit");
     if (app_ && app_->Resources()) font_ = app_->Resources()->GetFont(L"default_fnt");
   }
+  showLevel();
+}
+
+// The first level runs behind the menu whenever it shows, with or without a pilot.
+void MainMenuScene::showLevel() {
   if (app_ && app_->GetGame()) {
     app_->GetGame()->Clear();
-    app_->GetGame()->Load();
+    app_->GetGame()->Load(true);
   }
 }
 
-void MainMenuScene::openProfiles() {
+void MainMenuScene::Notify() {
+  // Back from the profile scene, which Play may have opened after failing to load a run.
+  if (app_ && app_->GetGame() && !app_->GetGame()->loaded()) showLevel();
+}
+
+void MainMenuScene::openProfiles(bool runIsOver) {
   app_->Transition()->Start(0, 0.5f, 1.0f);
-  hge_->Scene_Push(app_->Profile(), 1);
+  ProfileScene* profile = app_->Profile();
+  if (profile) profile->SetRunOverNotice(runIsOver);
+  hge_->Scene_Push(profile, 1);
 }
 
 int MainMenuScene::Frame(float delta) {
@@ -55,7 +68,7 @@ int MainMenuScene::Frame(float delta) {
         hge_->Scene_Clear();
         hge_->Scene_Set(app_->Play(), 1);
       } else {
-        openProfiles();
+        openProfiles(!fresh);
       }
       break;
     }

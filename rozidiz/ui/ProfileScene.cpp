@@ -16,6 +16,7 @@ namespace {
 
 constexpr float kRowTop = 120, kRowHeight = 64, kNameX = 390;
 constexpr float kEntryX = 300, kParkY = -200, kButtonX = 500, kButtonTop = 110;
+constexpr float kNoticeY = 436;  // between the last row and the line above Back
 
 }  // namespace
 
@@ -48,7 +49,10 @@ void ProfileScene::storeSelection() {
   hge_->Ini_SetInt(L"profile", L"select", profiles ? profiles->SelectedIndex() : -1);
 }
 
-void ProfileScene::Leave() { storeSelection(); }
+void ProfileScene::Leave() {
+  storeSelection();
+  runOver_ = false;
+}
 
 void ProfileScene::openEntry(int slot) {
   gui_->MoveCtrl(kInput, kEntryX, kRowTop + kRowHeight * static_cast<float>(slot));
@@ -135,6 +139,14 @@ void ProfileScene::Render() {
     font_->Print(150, 230, 2, L"Score\n%d", profiles->GetInteger(L"SCORE", selected));
     int time = profiles->GetInteger(L"TIME", selected);
     font_->Print(150, 330, 2, L"Time\n%d:%0.2d", time / 60, time % 60);
+    // Why Play came here: this pilot's run is over, and a new pilot is needed to fly again.
+    StringTable* strings = app_->Strings();
+    const wchar_t* notice = strings ? strings->GetString(L"PilotHasFlown") : nullptr;
+    if (runOver_ && time != 0 && notice) {
+      font_->SetScale(0.8f);
+      font_->SetColor(0xFFB0281E);
+      font_->Render(400, kNoticeY, 2, notice);
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // ProfileScene: five player slots. Clicking an empty slot (or its New button) opens the name
 // entry there; Enter or Tab creates the profile, selects it and saves the store; Delete removes
 // a profile; clicking a named row selects it. Shows the selected profile's score and time.
-// Leaving stores the selected index in the settings ("profile", "select").
+// Leaving stores the selected index in the settings ("profile", "select"). Sent here by Play
+// for a pilot whose run is over, it says so while that pilot is selected.
 #pragma once
 
 #include <memory>
@@ -26,6 +27,8 @@ class ProfileScene : public Scene {
   int Frame(float delta) override;
   void Render() override;
 
+  // Set before the scene is entered: Play found the selected pilot's run over.
+  void SetRunOverNotice(bool on) { runOver_ = on; }
   int EditingSlot() const { return editing_; }
   hgeGUI* Gui() const { return gui_.get(); }
 
@@ -36,6 +39,7 @@ class ProfileScene : public Scene {
   std::unique_ptr<hgeGUI> gui_;
   BitmapFont* font_ = nullptr;
   int editing_ = -1;  // slot being named, -1 none
+  bool runOver_ = false;  // say that the selected pilot has flown (until the scene is left)
 };
 
 }  // namespace rozidiz

@@ -492,8 +492,10 @@ TEST_F(E2E, AltEnterChoiceIsKeptForTheNextStart) {
   for (const char* want : {"fullscreen = 1", "fullscreen = 0"}) {
     SCOPED_TRACE(want);
     WindowedRun game(x.display, xdg);
-    // The window's title is the frame rate after the first second.
-    ASSERT_TRUE(x.xdotool("search --sync --name 'Rozidiz|fps' mousemove --window %1 400 300"));
+    // The title shows the frame rate once the menu has run for a second: the window is mapped
+    // and takes input. The pointer goes into it first (no window manager gives it the focus).
+    ASSERT_TRUE(x.xdotool("search --sync --onlyvisible --name '^fps' mousemove --window %1 400 300"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(x.xdotool("key alt+Return"));
     EXPECT_TRUE(fileGetsText(cfg, want)) << readText(cfg);
     x.xdotool("key Escape");  // quits from the main menu

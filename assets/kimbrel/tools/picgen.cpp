@@ -470,32 +470,83 @@ void Asteroid(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
-// Grass and earth, stretched over each wall: a light turf edge all round, earth inside.
+// Grass and earth, stretched over each wall. Walls run from 200 x 900 pillars to 2600 x 200
+// floors, so the picture is stretched from about 0.6 to 10 times, differently along each axis:
+// it holds no dots, blades or other small round things, which smear into streaks. Everything in
+// it is a band across the whole width (a turf cap, strata of earth) with gently waving edges, or
+// soft shading towards the sides and the bottom, and reads the same at every stretch.
 void Grass(cairo_t* cr) {
-  Gradient(cr, 0, 0, 0, 256, {0.42, 0.30, 0.16}, {0.28, 0.19, 0.10});
-  cairo_paint(cr);
-  Random rnd(3);
-  for (int i = 0; i < 180; ++i) {
-    const double x = rnd.next() * 256, y = 30 + rnd.next() * 226, r = 1 + rnd.next() * 4;
-    cairo_arc(cr, x, y, r, 0, 2 * kPi);
-    Set(cr, rnd.next() < 0.5 ? Colour{0.52, 0.40, 0.24} : Colour{0.20, 0.13, 0.07}, 0.8);
-    cairo_fill(cr);
-  }
-  Gradient(cr, 0, 0, 0, 30, {0.50, 0.85, 0.25}, {0.22, 0.52, 0.12});
-  cairo_rectangle(cr, 0, 0, 256, 30);
-  cairo_fill(cr);
-  for (int i = 0; i < 140; ++i) {  // blades over the edge of the turf
-    const double x = rnd.next() * 256, h = 6 + rnd.next() * 14;
-    cairo_move_to(cr, x, 30 + rnd.next() * 6);
-    cairo_line_to(cr, x + (rnd.next() - 0.5) * 6, 30 - h);
-    Set(cr, rnd.next() < 0.5 ? Colour{0.35, 0.70, 0.18} : Colour{0.62, 0.92, 0.35});
+  constexpr double kW = 256, kH = 256;
+  // An edge across the picture at height y, waving by `amp` with `waves` periods.
+  auto band = [&](double y, double amp, double waves, double phase) {
+    cairo_move_to(cr, 0, kH);
+    for (int i = 0; i <= 64; ++i) {
+      const double x = kW * i / 64;
+      cairo_line_to(cr, x, y + amp * std::sin(2 * kPi * (waves * x / kW + phase)));
+    }
+    cairo_line_to(cr, kW, kH);
+    cairo_close_path(cr);
+  };
+  // Strata, from the top down, each drawn over the ones above it.
+  const struct {
+    double y, amp, waves, phase;
+    Colour top, low;
+  } strata[] = {
+      {0, 0, 1, 0, {0.56, 0.38, 0.20}, {0.48, 0.32, 0.17}},
+      {78, 5, 1, 0.2, {0.62, 0.45, 0.24}, {0.52, 0.37, 0.19}},
+      {128, 6, 2, 0.6, {0.47, 0.28, 0.16}, {0.40, 0.23, 0.13}},
+      {180, 5, 1, 0.7, {0.36, 0.24, 0.14}, {0.29, 0.19, 0.11}},
+      {222, 4, 2, 0.1, {0.26, 0.17, 0.10}, {0.20, 0.13, 0.08}},
+  };
+  for (const auto& s : strata) {
+    band(s.y, s.amp, s.waves, s.phase);
+    Gradient(cr, 0, s.y - s.amp, 0, kH, s.top, s.low);
+    cairo_fill_preserve(cr);
+    // a darker seam along the top of each layer
+    cairo_new_path(cr);
+    for (int i = 0; i <= 64; ++i) {
+      const double x = kW * i / 64;
+      cairo_line_to(cr, x, s.y + s.amp * std::sin(2 * kPi * (s.waves * x / kW + s.phase)));
+    }
+    Set(cr, {0.18, 0.11, 0.06}, s.y > 0 ? 0.55 : 0);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
   }
-  Set(cr, {0.16, 0.32, 0.08});
-  cairo_set_line_width(cr, 4);
-  cairo_rectangle(cr, 2, 2, 252, 252);
+  // The turf cap, its lower edge hanging in a few broad lobes, lit from above.
+  cairo_move_to(cr, 0, 0);
+  cairo_line_to(cr, kW, 0);
+  for (int i = 64; i >= 0; --i) {
+    const double x = kW * i / 64;
+    const double lobe = 0.5 + 0.5 * std::cos(2 * kPi * 5 * x / kW);
+    cairo_line_to(cr, x, 22 + 9 * lobe * lobe);
+  }
+  cairo_close_path(cr);
+  Gradient(cr, 0, 0, 0, 32, {0.55, 0.88, 0.28}, {0.20, 0.50, 0.12});
+  cairo_fill_preserve(cr);
+  Set(cr, {0.12, 0.30, 0.07});
+  cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
+  Gradient(cr, 0, 0, 0, 6, {0.80, 0.98, 0.50}, {0.55, 0.88, 0.28});
+  cairo_rectangle(cr, 0, 0, kW, 6);
+  cairo_fill(cr);
+  // Soft shade towards the sides and the bottom, so a wall reads as a block.
+  for (int side = 0; side < 2; ++side) {
+    cairo_pattern_t* g = side == 0 ? cairo_pattern_create_linear(0, 0, 20, 0)
+                                   : cairo_pattern_create_linear(kW, 0, kW - 20, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0.05, 0.04, 0.02, 0.55);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.05, 0.04, 0.02, 0);
+    cairo_set_source(cr, g);
+    cairo_rectangle(cr, 0, 0, kW, kH);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+  }
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, kH - 40, 0, kH);
+  cairo_pattern_add_color_stop_rgba(g, 0, 0.04, 0.03, 0.02, 0);
+  cairo_pattern_add_color_stop_rgba(g, 1, 0.04, 0.03, 0.02, 0.6);
+  cairo_set_source(cr, g);
+  cairo_rectangle(cr, 0, 0, kW, kH);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
 }
 
 // Calls draw(x, y) at (x, y) and, for a picture that is tiled, at the copies one picture away in

@@ -12,6 +12,7 @@
 
 #include "core/files.h"
 #include "core/keys.h"
+#include "core/pad.h"
 #include "core/script.h"
 #include "core/web.h"
 
@@ -141,6 +142,7 @@ bool Host::open(const HostConfig& config, std::string* error) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_ShowCursor(config_.showCursor ? SDL_ENABLE : SDL_DISABLE);
+  openControllers();
 
   if (const char* rec = std::getenv("PLATFORM_RECORD"); rec && *rec && !script_) {
     recordFile_ = std::fopen(rec, "w");
@@ -165,6 +167,7 @@ void Host::close() {
   for (const auto& s : pendingShots_)
     std::fprintf(stderr, "script: shot %s was not taken (the program ended first)\n", s.c_str());
   pendingShots_.clear();
+  closeControllers();
   if (canvas_) SDL_DestroyTexture(canvas_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -189,15 +192,7 @@ bool Host::frame() {
     delta_ = 1.0 / config_.fps;
     for (int sc : tapRelease_) injectKey(sc, false);
     tapRelease_.clear();
-    for (int b : buttonRelease_) {
-      mouseButtons_ &= ~(1 << (b - 1));
-      Event e;
-      e.type = EventType::MouseUp;
-      e.button = b;
-      e.x = mouseX_;
-      e.y = mouseY_;
-      events_.push_back(e);
-    }
+    for (int b : buttonRelease_) setMouseButton(b, kKeyboard, false);
     buttonRelease_.clear();
     if (quitAfterFrame_) {
       quit_ = true;
@@ -206,6 +201,12 @@ bool Host::frame() {
     web::frameDone(0);
     pollSdl();
     applyScript();
+    // The script's controller commands become SDL controller events: take them this frame.
+    if (padDirty_) {
+      padDirty_ = false;
+      pollSdl();
+    }
+    padPointerStep();
   } else {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double period = 1.0 / config_.fps;
@@ -226,6 +227,7 @@ bool Host::frame() {
     if (started_) ++frames_;
     started_ = true;
     pollSdl();
+    padPointerStep();
   }
   return !quit_;
 }
@@ -240,13 +242,41 @@ void Host::pollSdl() {
     if (ev.type == SDL_WINDOWEVENT) {
       Event e;
       switch (ev.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: e.type = EventType::FocusLost; events_.push_back(e); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          e.type = EventType::FocusLost;
+          events_.push_back(e);
+          // Controller events stop while the window is in the background: let go of what the
+          // controllers held rather than keep a key down whose release will never arrive.
+          if (!script_ && !SDL_GetHintBoolean(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, SDL_FALSE)) {
+            for (SDL_GameController* gc : controllers_)
+              pad_.removed(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc)), padChanges_);
+            applyPadChanges();
+          }
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: e.type = EventType::FocusGained; events_.push_back(e); break;
         case SDL_WINDOWEVENT_ENTER: if (!script_) mouseIn_ = true; break;
         case SDL_WINDOWEVENT_LEAVE: if (!script_) mouseIn_ = false; break;
         default: break;
       }
       continue;
+    }
+    switch (ev.type) {
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION:
+        padEvent(ev);
+        continue;
+      case SDL_JOYDEVICEADDED:
+        if (!script_ && padsOn_ && !SDL_IsGameController(ev.jdevice.which)) {
+          const char* name = SDL_JoystickNameForIndex(ev.jdevice.which);
+          std::fprintf(stderr, "controller '%s' has no known mapping; give it one in SDL_GAMECONTROLLERCONFIG\n",
+                       name ? name : "?");
+        }
+        continue;
+      default:
+        break;
     }
     if (script_) continue;  // a playing script is the only input
     Event e;
@@ -261,19 +291,26 @@ void Host::pollSdl() {
         e.type = EventType::KeyDown;
         e.scancode = ev.key.keysym.scancode;
         e.repeat = ev.key.repeat != 0;
-        if (e.scancode >= 0 && e.scancode < SDL_NUM_SCANCODES) held_[e.scancode] = 1;
-        break;
+        record(e);
+        setKey(e.scancode, kKeyboard, true, e.repeat);
+        continue;
       }
       case SDL_KEYUP:
         e.type = EventType::KeyUp;
         e.scancode = ev.key.keysym.scancode;
-        if (e.scancode >= 0 && e.scancode < SDL_NUM_SCANCODES) held_[e.scancode] = 0;
-        break;
+        record(e);
+        setKey(e.scancode, kKeyboard, false);
+        continue;
       case SDL_TEXTINPUT:
         e.type = EventType::Text;
         e.text = ev.text.text;
         break;
       case SDL_MOUSEMOTION:
+        // The system cursor following the controller's pointer is no move of the mouse.
+        if (ev.motion.x == warpX_ && ev.motion.y == warpY_) {
+          warpX_ = warpY_ = -1;
+          continue;
+        }
         e.type = EventType::MouseMove;
         windowToGame(ev.motion.x, ev.motion.y, mouseX_, mouseY_);
         mouseIn_ = true;
@@ -284,9 +321,11 @@ void Host::pollSdl() {
         e.type = ev.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
         e.button = ev.button.button;
         windowToGame(ev.button.x, ev.button.y, mouseX_, mouseY_);
-        if (e.type == EventType::MouseDown) mouseButtons_ |= 1 << (e.button - 1);
-        else mouseButtons_ &= ~(1 << (e.button - 1));
-        break;
+        e.x = mouseX_;
+        e.y = mouseY_;
+        record(e);
+        setMouseButton(e.button, kKeyboard, e.type == EventType::MouseDown);
+        continue;
       case SDL_MOUSEWHEEL:
         e.type = EventType::Wheel;
         e.wheel = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
@@ -300,16 +339,224 @@ void Host::pollSdl() {
     events_.push_back(e);
     record(e);
   }
+  recordPadAxes();
 }
 
-void Host::injectKey(int scancode, bool down) {
+void Host::injectKey(int scancode, bool down) { setKey(scancode, kKeyboard, down); }
+
+bool Host::setKey(int scancode, Source from, bool down, bool repeat) {
+  if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return false;
+  uint8_t& h = held_[static_cast<size_t>(scancode)];
+  const bool other = (h & ~from) != 0;
+  h = down ? (h | from) : (h & ~from);
+  // While another source holds the key, the game sees it held throughout: no new press, no
+  // release.
+  if (other) return false;
   Event e;
   e.type = down ? EventType::KeyDown : EventType::KeyUp;
   e.scancode = scancode;
+  e.repeat = repeat;
   e.x = mouseX_;
   e.y = mouseY_;
-  held_[scancode] = down ? 1 : 0;
   events_.push_back(e);
+  return true;
+}
+
+void Host::setMouseButton(int button, Source from, bool down) {
+  if (button < 1 || button > 3) return;
+  const int bit = 1 << (button - 1);
+  int& mine = from == kPad ? padButtons_ : mouseButtons_;
+  const int other = from == kPad ? mouseButtons_ : padButtons_;
+  mine = down ? (mine | bit) : (mine & ~bit);
+  if (other & bit) return;
+  Event e;
+  e.type = down ? EventType::MouseDown : EventType::MouseUp;
+  e.button = button;
+  e.x = mouseX_;
+  e.y = mouseY_;
+  events_.push_back(e);
+}
+
+void Host::openControllers() {
+  if (config_.controllerMap.empty()) return;
+  if (script_ && !script_->usesPad()) return;  // nothing would drive a controller
+  const std::filesystem::path path = programDir() / config_.controllerMap;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    if (script_) std::fprintf(stderr, "script: controller commands, but %s is missing\n", path.c_str());
+    return;
+  }
+  PadMap map;
+  std::string err;
+  if (!loadPadMap(path, map, &err)) {
+    std::fprintf(stderr, "controller table %s, %s: controllers are off\n", path.c_str(), err.c_str());
+    return;
+  }
+  // A script's controller must work however the headless window's focus is.
+  if (script_) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    std::fprintf(stderr, "controllers are off: %s\n", SDL_GetError());
+    return;
+  }
+  pad_.setMap(std::move(map), padChanges_);
+  padChanges_.clear();
+  padsOn_ = true;
+  if (!script_) return;  // real controllers arrive as SDL_CONTROLLERDEVICEADDED events
+  SDL_VirtualJoystickDesc d{};
+  d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  d.naxes = SDL_CONTROLLER_AXIS_MAX;
+  d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  d.name = "Script controller";
+  virtualPadIndex_ = SDL_JoystickAttachVirtualEx(&d);
+  SDL_GameController* gc = virtualPadIndex_ >= 0 ? SDL_GameControllerOpen(virtualPadIndex_) : nullptr;
+  if (!gc) {
+    std::fprintf(stderr, "script: no virtual controller: %s\n", SDL_GetError());
+    return;
+  }
+  controllers_.push_back(gc);
+  virtualPad_ = SDL_GameControllerGetJoystick(gc);
+  virtualPadId_ = SDL_JoystickInstanceID(virtualPad_);
+  // Its triggers use the whole axis range: at rest they are at its bottom.
+  SDL_JoystickSetVirtualAxis(virtualPad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+  SDL_JoystickSetVirtualAxis(virtualPad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+}
+
+void Host::closeControllers() {
+  if (!padsOn_) return;
+  for (SDL_GameController* gc : controllers_) SDL_GameControllerClose(gc);
+  controllers_.clear();
+  if (virtualPadIndex_ >= 0) SDL_JoystickDetachVirtual(virtualPadIndex_);
+  virtualPad_ = nullptr;
+  virtualPadIndex_ = virtualPadId_ = -1;
+  pad_.setMap(PadMap{}, padChanges_);
+  padChanges_.clear();
+  padButtons_ = 0;
+  for (auto& h : held_) h &= ~kPad;
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  padsOn_ = false;
+}
+
+void Host::padEvent(const SDL_Event& ev) {
+  if (!padsOn_) return;
+  auto known = [&](SDL_JoystickID id) {
+    for (SDL_GameController* gc : controllers_)
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc)) == id) return true;
+    return false;
+  };
+  switch (ev.type) {
+    case SDL_CONTROLLERDEVICEADDED: {
+      if (script_) return;  // the script's own controller is open already; no other counts
+      if (known(SDL_JoystickGetDeviceInstanceID(ev.cdevice.which))) return;
+      SDL_GameController* gc = SDL_GameControllerOpen(ev.cdevice.which);
+      if (!gc) {
+        std::fprintf(stderr, "controller cannot be opened: %s\n", SDL_GetError());
+        return;
+      }
+      controllers_.push_back(gc);
+      const char* name = SDL_GameControllerName(gc);
+      std::fprintf(stderr, "controller '%s' connected\n", name ? name : "?");
+      return;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      const SDL_JoystickID id = ev.cdevice.which;
+      for (size_t i = 0; i < controllers_.size(); ++i) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controllers_[i])) != id) continue;
+        if (recordFile_) {
+          // The replay's controller lets go too.
+          std::array<bool, PadMapper::kButtons> buttons{};
+          std::array<float, PadMapper::kAxes> axes{};
+          if (pad_.padState(id, buttons, axes)) {
+            for (int b = 0; b < PadMapper::kButtons; ++b)
+              if (buttons[b]) recordLine("pad up " + padButtonName(b));
+            for (int a = 0; a < PadMapper::kAxes; ++a)
+              if (axes[a] != 0) {
+                padAxisNow_[a] = 0;
+                recordAxisDue_[a] = true;
+              }
+          }
+        }
+        SDL_GameControllerClose(controllers_[i]);
+        controllers_.erase(controllers_.begin() + static_cast<std::ptrdiff_t>(i));
+        std::fprintf(stderr, "controller disconnected\n");
+        break;
+      }
+      pad_.removed(id, padChanges_);
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      if (script_ && ev.cbutton.which != virtualPadId_) return;
+      const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+      if (recordFile_) recordLine(std::string(down ? "pad down " : "pad up ") + padButtonName(ev.cbutton.button));
+      pad_.button(ev.cbutton.which, ev.cbutton.button, down, padChanges_);
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      if (script_ && ev.caxis.which != virtualPadId_) return;
+      const int a = ev.caxis.axis;
+      const float v = std::clamp(ev.caxis.value / 32767.0f, padAxisIsTrigger(a) ? 0.0f : -1.0f, 1.0f);
+      if (a >= 0 && a < PadMapper::kAxes) {
+        padAxisNow_[a] = v;
+        recordAxisDue_[a] = true;
+      }
+      pad_.axis(ev.caxis.which, a, v, padChanges_);
+      break;
+    }
+    default:
+      return;
+  }
+  applyPadChanges();
+}
+
+void Host::applyPadChanges() {
+  for (const PadChange& c : padChanges_) {
+    switch (c.kind) {
+      case PadChange::KeyDown: setKey(c.code, kPad, true); break;
+      case PadChange::KeyUp: setKey(c.code, kPad, false); break;
+      case PadChange::MouseDown: setMouseButton(c.code, kPad, true); break;
+      case PadChange::MouseUp: setMouseButton(c.code, kPad, false); break;
+    }
+  }
+  padChanges_.clear();
+}
+
+void Host::padPointerStep() {
+  if (!padsOn_) return;
+  float vx = 0, vy = 0;
+  pad_.pointerVelocity(vx, vy);
+  if (vx == 0 && vy == 0) return;
+  stepPointer(mouseX_, mouseY_, vx, vy, delta_, config_.width, config_.height);
+  mouseIn_ = true;
+  Event e;
+  e.type = EventType::MouseMove;
+  e.x = mouseX_;
+  e.y = mouseY_;
+  events_.push_back(e);
+  if (script_ || !window_ || !renderer_) return;
+  // Keep the system cursor where the game's pointer is.
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  SDL_Rect r = letterbox();
+  const double px = r.x + (mouseX_ + 0.5) * r.w / config_.width;
+  const double py = r.y + (mouseY_ + 0.5) * r.h / config_.height;
+  warpX_ = static_cast<int>(px * ww / std::max(1, ow));
+  warpY_ = static_cast<int>(py * wh / std::max(1, oh));
+  SDL_WarpMouseInWindow(window_, warpX_, warpY_);
+}
+
+void Host::recordPadAxes() {
+  if (!recordFile_) return;
+  for (int a = 0; a < PadMapper::kAxes; ++a) {
+    if (!recordAxisDue_[a]) continue;
+    recordAxisDue_[a] = false;
+    if (padAxisNow_[a] == recordAxis_[a]) continue;
+    recordAxis_[a] = padAxisNow_[a];
+    char value[32];
+    std::snprintf(value, sizeof value, "%.5g", static_cast<double>(padAxisNow_[a]));
+    recordLine("pad axis " + padAxisName(a) + " " + value);
+  }
 }
 
 void Host::applyScript() {
@@ -345,22 +592,30 @@ void Host::applyScript() {
         break;
       case ScriptCommand::MouseDown:
       case ScriptCommand::MouseClick:
-        mouseButtons_ |= 1 << (c.button - 1);
-        e.type = EventType::MouseDown;
-        e.button = c.button;
-        events_.push_back(e);
+        setMouseButton(c.button, kKeyboard, true);
         if (c.kind == ScriptCommand::MouseClick) buttonRelease_.push_back(c.button);
         break;
       case ScriptCommand::MouseUp:
-        mouseButtons_ &= ~(1 << (c.button - 1));
-        e.type = EventType::MouseUp;
-        e.button = c.button;
-        events_.push_back(e);
+        setMouseButton(c.button, kKeyboard, false);
         break;
       case ScriptCommand::Wheel:
         e.type = EventType::Wheel;
         e.wheel = c.wheel;
         events_.push_back(e);
+        break;
+      case ScriptCommand::PadDown:
+      case ScriptCommand::PadUp:
+        if (virtualPad_) SDL_JoystickSetVirtualButton(virtualPad_, c.button, c.kind == ScriptCommand::PadDown);
+        padDirty_ = true;
+        break;
+      case ScriptCommand::PadAxis:
+        if (virtualPad_) {
+          // Stick axes are signed; a trigger's 0 .. 1 spans the whole raw range.
+          const double raw = padAxisIsTrigger(c.button) ? c.x * 65535.0 - 32768.0 : c.x * 32767.0;
+          SDL_JoystickSetVirtualAxis(virtualPad_, c.button,
+                                     static_cast<Sint16>(std::clamp(std::lround(raw), -32768L, 32767L)));
+        }
+        padDirty_ = true;
         break;
       case ScriptCommand::Shot: pendingShots_.push_back(c.text); break;
       case ScriptCommand::Quit: quitAfterFrame_ = true; return;
@@ -370,27 +625,34 @@ void Host::applyScript() {
   if (scriptPos_ >= cmds.size() && now + 1e-6 >= scriptWaitUntil_) quitAfterFrame_ = true;
 }
 
-void Host::record(const Event& e) {
+void Host::recordLine(const std::string& line) {
   if (!recordFile_) return;
-  if (e.type == EventType::KeyDown && e.repeat) return;
   double now = nowMs();
   double ms = std::floor(now - recordLastMs_);
   if (ms >= 1) {
     std::fprintf(recordFile_, "wait %.0f\n", ms);
     recordLastMs_ += ms;
   }
+  std::fprintf(recordFile_, "%s\n", line.c_str());
+  std::fflush(recordFile_);
+}
+
+void Host::record(const Event& e) {
+  if (!recordFile_) return;
+  if (e.type == EventType::KeyDown && e.repeat) return;
   const char* btn = e.button == 1 ? "left" : e.button == 2 ? "middle" : "right";
+  char pos[64];
+  std::snprintf(pos, sizeof pos, "mouse move %.0f %.0f", e.x, e.y);
   switch (e.type) {
-    case EventType::KeyDown: std::fprintf(recordFile_, "key down %s\n", scriptKeyName(e.scancode).c_str()); break;
-    case EventType::KeyUp: std::fprintf(recordFile_, "key up %s\n", scriptKeyName(e.scancode).c_str()); break;
-    case EventType::Text: std::fprintf(recordFile_, "text %s\n", e.text.c_str()); break;
-    case EventType::MouseMove: std::fprintf(recordFile_, "mouse move %.0f %.0f\n", e.x, e.y); break;
-    case EventType::MouseDown: std::fprintf(recordFile_, "mouse move %.0f %.0f\nmouse down %s\n", e.x, e.y, btn); break;
-    case EventType::MouseUp: std::fprintf(recordFile_, "mouse up %s\n", btn); break;
-    case EventType::Wheel: std::fprintf(recordFile_, "wheel %d\n", e.wheel); break;
+    case EventType::KeyDown: recordLine("key down " + scriptKeyName(e.scancode)); break;
+    case EventType::KeyUp: recordLine("key up " + scriptKeyName(e.scancode)); break;
+    case EventType::Text: recordLine("text " + e.text); break;
+    case EventType::MouseMove: recordLine(pos); break;
+    case EventType::MouseDown: recordLine(std::string(pos) + "\nmouse down " + btn); break;
+    case EventType::MouseUp: recordLine(std::string("mouse up ") + btn); break;
+    case EventType::Wheel: recordLine("wheel " + std::to_string(e.wheel)); break;
     default: break;
   }
-  std::fflush(recordFile_);
 }
 
 SDL_Rect Host::letterbox() const {
@@ -496,7 +758,7 @@ bool Host::vkHeld(int vk) const {
 bool Host::dikHeld(int dik) const { return scancodeHeld(scancodeForDik(dik)); }
 
 bool Host::mouseHeld(int button) const {
-  return button >= 1 && button <= 3 && (mouseButtons_ & (1 << (button - 1))) != 0;
+  return button >= 1 && button <= 3 && ((mouseButtons_ | padButtons_) & (1 << (button - 1))) != 0;
 }
 
 void Host::startTextInput() { SDL_StartTextInput(); }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "core/pad.h"
+
 namespace core {
 namespace {
 
@@ -39,14 +41,16 @@ bool number(std::string_view w, double& out) {
   return true;
 }
 
-int buttonByName(std::string_view w) {
+}  // namespace
+
+int mouseButtonFromScriptName(std::string_view w) {
   if (w == "left") return 1;
   if (w == "middle") return 2;
   if (w == "right") return 3;
   return 0;
 }
 
-int scancodeByName(std::string_view w) {
+int scancodeFromScriptName(std::string_view w) {
   if (w.empty() || w.size() > 40) return 0;
   std::string name(w);
   SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
@@ -58,7 +62,13 @@ int scancodeByName(std::string_view w) {
   return static_cast<int>(sc);
 }
 
-}  // namespace
+bool Script::usesPad() const {
+  for (const auto& c : commands)
+    if (c.kind == ScriptCommand::PadDown || c.kind == ScriptCommand::PadUp ||
+        c.kind == ScriptCommand::PadAxis)
+      return true;
+  return false;
+}
 
 bool parseScript(std::string_view text, Script& out, std::string* error) {
   out.commands.clear();
@@ -92,7 +102,7 @@ bool parseScript(std::string_view text, Script& out, std::string* error) {
       else if (how == "tap") c.kind = ScriptCommand::KeyTap;
       else return fail("key needs down, up or tap");
       if (rest.empty()) return fail("key needs a key name");
-      c.scancode = scancodeByName(rest);
+      c.scancode = scancodeFromScriptName(rest);
       if (c.scancode == 0) return fail("unknown key '" + std::string(rest) + "'");
     } else if (cmd == "text") {
       c.kind = ScriptCommand::Text;
@@ -112,7 +122,7 @@ bool parseScript(std::string_view text, Script& out, std::string* error) {
       } else if (how == "down" || how == "up" || how == "click") {
         c.kind = how == "down" ? ScriptCommand::MouseDown
                  : how == "up" ? ScriptCommand::MouseUp : ScriptCommand::MouseClick;
-        c.button = buttonByName(word(rest));
+        c.button = mouseButtonFromScriptName(word(rest));
         if (c.button == 0 || !rest.empty()) return fail("mouse button must be left, right or middle");
       } else {
         return fail("mouse needs move, down, up or click");
@@ -123,6 +133,26 @@ bool parseScript(std::string_view text, Script& out, std::string* error) {
         return fail("wheel needs a whole number of notches");
       c.kind = ScriptCommand::Wheel;
       c.wheel = static_cast<int>(n);
+    } else if (cmd == "pad") {
+      std::string_view how = word(rest);
+      if (how == "down" || how == "up") {
+        c.kind = how == "down" ? ScriptCommand::PadDown : ScriptCommand::PadUp;
+        std::string_view name = word(rest);
+        c.button = padButtonByName(name);
+        if (c.button < 0 || !rest.empty()) return fail("unknown controller button '" + std::string(name) + "'");
+      } else if (how == "axis") {
+        c.kind = ScriptCommand::PadAxis;
+        std::string_view name = word(rest);
+        c.button = padAxisByName(name);
+        if (c.button < 0) return fail("unknown controller axis '" + std::string(name) + "'");
+        double v;
+        const double lo = padAxisIsTrigger(c.button) ? 0 : -1;
+        if (!number(word(rest), v) || v < lo || v > 1 || !rest.empty())
+          return fail(lo == 0 ? "a trigger needs a value from 0 to 1" : "an axis needs a value from -1 to 1");
+        c.x = static_cast<float>(v);
+      } else {
+        return fail("pad needs down, up or axis");
+      }
     } else if (cmd == "shot") {
       if (rest.empty()) return fail("shot needs a file name");
       c.kind = ScriptCommand::Shot;

@@ -1,6 +1,7 @@
 // The host under a script: virtual clock, input injection, screenshots, end of script.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "core/files.h"
 #include "core/host.h"
 #include "core/keys.h"
+#include "core/script.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +24,7 @@ fs::path tempDir() {
 struct ScriptRun {
   int frames = 0;
   double lastMs = 0;
+  float lastX = 0, lastY = 0;  // the pointer at the end
   std::vector<std::string> log;
 };
 
@@ -47,6 +50,7 @@ ScriptRun runScript(const std::string& script) {
           case core::EventType::KeyUp: r.log.push_back("up " + std::to_string(core::vkFromScancode(e.scancode)) + " @" + std::to_string(int(host.nowMs()))); break;
           case core::EventType::Text: r.log.push_back("text " + e.text); break;
           case core::EventType::MouseDown: r.log.push_back("click " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y))); break;
+          case core::EventType::MouseUp: r.log.push_back("release @" + std::to_string(int(host.nowMs()))); break;
           default: break;
         }
       }
@@ -55,6 +59,8 @@ ScriptRun runScript(const std::string& script) {
       SDL_SetRenderDrawColor(ren, up ? 255 : 0, 0, up ? 0 : 255, 255);
       SDL_RenderClear(ren);
       host.present();
+      r.lastX = host.mouseX();
+      r.lastY = host.mouseY();
     }
   }
   unsetenv("PLATFORM_SCRIPT");
@@ -72,7 +78,7 @@ TEST(Host, VirtualClockAndInput) {
   EXPECT_EQ(r.frames, 70);
   EXPECT_NEAR(r.lastMs, 1150, 17);
   std::vector<std::string> want = {"down 38 @100", "up 38 @150", "down 27 @150", "text Да",
-                                   "click 10,20", "up 27 @166"};
+                                   "click 10,20", "up 27 @166", "release @166"};
   EXPECT_EQ(r.log, want);
   ASSERT_TRUE(fs::exists(dir / "red.png"));
   ASSERT_TRUE(fs::exists(dir / "blue.png"));
@@ -90,4 +96,113 @@ TEST(Host, VirtualClockAndInput) {
 TEST(Host, QuitEndsTheRun) {
   ScriptRun r = runScript("wait 50\nquit\nwait 5000\n");
   EXPECT_LE(r.frames, 5);
+}
+
+namespace {
+
+// A program folder holding a controller table, made the program's folder while it lives.
+struct ControllerFolder {
+  fs::path dir = tempDir() / "program";
+  fs::path old = core::programDir();
+  explicit ControllerFolder(const std::string& table) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "controller.txt") << table;
+    core::setProgramDir(dir);
+  }
+  ~ControllerFolder() {
+    core::setProgramDir(old);
+    fs::remove_all(dir);
+  }
+};
+
+constexpr const char* kTable =
+    "pointer-speed 30\na key Return\nleftx- key Up\nrighttrigger mouse left\nrightx pointer\n"
+    "righty pointer\n";
+
+}  // namespace
+
+// A script's controller goes through SDL's controller events and the table: buttons, stick
+// halves and triggers arrive as keys and clicks in their frame, a stick moves the pointer, and
+// a key held by both the keyboard and the controller is let go only when both let go.
+TEST(Host, ScriptControllerActsThroughTheTable) {
+  ControllerFolder folder(kTable);
+  ScriptRun r = runScript(
+      "wait 100\npad down a\nwait 50\npad up a\npad axis leftx -1\nwait 50\npad axis leftx 0\n"
+      "pad axis righttrigger 1\nwait 50\npad axis righttrigger 0.1\n"
+      "key down Up\npad axis leftx -0.8\nwait 50\nkey up Up\nwait 50\npad axis leftx 0\n"
+      "pad axis rightx 1\npad axis righty 1\nwait 1000\npad axis rightx 0\npad axis righty 0\nwait 100\n");
+  // (SDL reports a frame's axes before its buttons.)
+  std::vector<std::string> want = {"down 13 @100", "down 38 @150", "up 13 @150", "up 38 @200",
+                                   "click 0,0",    "down 38 @250", "release @250", "up 38 @350"};
+  EXPECT_EQ(r.log, want);
+  // One second at full tilt: 30 pixels (give or take a frame), down and to the right.
+  EXPECT_NEAR(std::hypot(r.lastX, r.lastY), 30, 0.6);
+  EXPECT_NEAR(r.lastX, r.lastY, 0.01);
+}
+
+// A program without a table leaves controllers off; a damaged table says where and the
+// program runs on without them.
+TEST(Host, DamagedControllerTableIsReported) {
+  ControllerFolder folder("a key Return\nb key NoSuchKey\n");
+  testing::internal::CaptureStderr();
+  ScriptRun r = runScript("pad down a\nwait 50\n");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("controller.txt, line 2: unknown key 'NoSuchKey': controllers are off"),
+            std::string::npos) << err;
+  EXPECT_TRUE(r.log.empty());
+}
+
+// Real controllers: plugged in while the program runs, opened, read through the table,
+// recorded as pad commands; unplugged while a button is held, the key is released.
+TEST(Host, ControllerPluggedInAndOut) {
+  ControllerFolder folder(kTable);
+  auto rec = tempDir() / "rec.txt";
+  setenv("PLATFORM_RECORD", rec.c_str(), 1);
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);  // the test window may lack focus
+  {
+    core::Host host;
+    core::HostConfig cfg;
+    cfg.width = 64;
+    cfg.height = 48;
+    ASSERT_TRUE(host.open(cfg));
+    SDL_VirtualJoystickDesc d{};
+    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    d.naxes = SDL_CONTROLLER_AXIS_MAX;
+    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    d.name = "Test controller";
+    int index = SDL_JoystickAttachVirtualEx(&d);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joy = SDL_JoystickOpen(index);
+    ASSERT_NE(joy, nullptr);
+    ASSERT_TRUE(host.frame());
+    EXPECT_EQ(host.controllerCount(), 1);
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 1);
+    ASSERT_TRUE(host.frame());
+    bool pressed = false;
+    for (const auto& e : host.events())
+      pressed |= e.type == core::EventType::KeyDown && e.scancode == SDL_SCANCODE_RETURN;
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(host.vkHeld(13));
+    SDL_JoystickClose(joy);
+    SDL_JoystickDetachVirtual(index);
+    ASSERT_TRUE(host.frame());
+    bool released = false;
+    for (const auto& e : host.events())
+      released |= e.type == core::EventType::KeyUp && e.scancode == SDL_SCANCODE_RETURN;
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(host.vkHeld(13));
+    EXPECT_EQ(host.controllerCount(), 0);
+  }
+  unsetenv("PLATFORM_RECORD");
+  unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+  auto text = core::readFile(rec);
+  ASSERT_TRUE(text);
+  std::string s(text->begin(), text->end());
+  size_t down = s.find("pad down a\n");
+  EXPECT_NE(down, std::string::npos) << s;
+  EXPECT_NE(s.find("pad up a\n", down), std::string::npos) << s;
+  core::Script script;
+  std::string err;
+  EXPECT_TRUE(core::parseScript(s, script, &err)) << err;
 }

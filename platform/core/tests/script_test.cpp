@@ -45,6 +45,11 @@ TEST(Script, ErrorsNameTheirLine) {
       {"wheel 1.5\n", "line 1: wheel needs a whole number of notches"},
       {"jump\n", "line 1: unknown command 'jump'"},
       {"quit now\n", "line 1: quit takes nothing"},
+      {"pad press a\n", "line 1: pad needs down, up or axis"},
+      {"pad down z\n", "line 1: unknown controller button 'z'"},
+      {"pad axis leftz 1\n", "line 1: unknown controller axis 'leftz'"},
+      {"pad axis leftx 1.5\n", "line 1: an axis needs a value from -1 to 1"},
+      {"pad axis lefttrigger -0.5\n", "line 1: a trigger needs a value from 0 to 1"},
   };
   for (const auto& c : cases) {
     Script s;
@@ -53,4 +58,22 @@ TEST(Script, ErrorsNameTheirLine) {
     EXPECT_EQ(err, c.error) << c.text;
     EXPECT_TRUE(s.commands.empty());
   }
+}
+
+TEST(Script, ReadsControllerCommands) {
+  Script s;
+  std::string err;
+  ASSERT_TRUE(parseScript("pad down a\npad up DPUP\npad axis leftx -0.61036\npad axis righttrigger 1\n", s, &err)) << err;
+  ASSERT_EQ(s.commands.size(), 4u);
+  EXPECT_TRUE(s.usesPad());
+  EXPECT_EQ(s.commands[0].kind, ScriptCommand::PadDown);
+  EXPECT_EQ(s.commands[0].button, 0);   // SDL_CONTROLLER_BUTTON_A
+  EXPECT_EQ(s.commands[1].kind, ScriptCommand::PadUp);
+  EXPECT_EQ(s.commands[1].button, 11);  // SDL_CONTROLLER_BUTTON_DPAD_UP: names match without case
+  EXPECT_EQ(s.commands[2].kind, ScriptCommand::PadAxis);
+  EXPECT_EQ(s.commands[2].button, 0);   // SDL_CONTROLLER_AXIS_LEFTX
+  EXPECT_FLOAT_EQ(s.commands[2].x, -0.61036f);
+  EXPECT_EQ(s.commands[3].button, 5);   // SDL_CONTROLLER_AXIS_TRIGGERRIGHT
+  ASSERT_TRUE(parseScript("key down A\n", s, &err));
+  EXPECT_FALSE(s.usesPad());
 }

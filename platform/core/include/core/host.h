@@ -12,16 +12,24 @@
 //    bindCanvas() before drawing to the screen again.
 //  - Input is read from events() (this frame's events, in order) and the held-state queries.
 //    With a script playing, real input is ignored and the script's input is all there is.
+//  - Game controllers: when the program's folder holds "controller.txt" (a mapping table, see
+//    core/pad.h), every controller SDL knows (its database plus SDL_GAMECONTROLLERCONFIG) is
+//    opened, also when plugged in later, and its buttons and sticks arrive as the table's keys,
+//    mouse buttons and pointer moves: the same events and held state as the keyboard and mouse.
+//    A script's pad commands drive a virtual controller through the same path.
 //  - nowMs() is the program clock: virtual (starts at 0, exactly 1000/fps per frame) with a
 //    script, else real time since open().
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/pad.h"
 
 namespace core {
 
@@ -49,6 +57,7 @@ struct Event {
 
 struct HostConfig {
   std::string title = "Game";
+  std::string controllerMap = "controller.txt";  // in programDir(); empty: no controllers
   int width = 800;   // game resolution, pixels
   int height = 600;
   bool fullscreen = false;  // desktop full screen, letterboxed
@@ -101,6 +110,7 @@ class Host {
   float mouseY() const { return mouseY_; }
   bool mouseHeld(int button) const;  // 1 left, 2 middle, 3 right
   bool mouseInWindow() const { return mouseIn_; }
+  int controllerCount() const { return static_cast<int>(controllers_.size()); }
   void startTextInput();
   void stopTextInput();
 
@@ -129,6 +139,18 @@ class Host {
   void applyScript();
   void record(const Event& e);
   void injectKey(int scancode, bool down);
+  // Held-state sources of a key or mouse button: the keyboard (or a script's keys) and the
+  // controllers. An event goes out when the merged state changes.
+  enum Source : uint8_t { kKeyboard = 1, kPad = 2 };
+  bool setKey(int scancode, Source from, bool down, bool repeat = false);
+  void setMouseButton(int button, Source from, bool down);
+  void openControllers();
+  void closeControllers();
+  void padEvent(const SDL_Event& ev);
+  void applyPadChanges();
+  void padPointerStep();
+  void recordPadAxes();
+  void recordLine(const std::string& line);
   void windowToGame(int wx, int wy, float& gx, float& gy) const;
   SDL_Rect letterbox() const;
   SDL_Texture* makeCanvas(int width, int height);
@@ -138,8 +160,9 @@ class Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* canvas_ = nullptr;
   std::vector<Event> events_;
-  std::vector<uint8_t> held_;  // by scancode
-  int mouseButtons_ = 0;       // bit (button - 1)
+  std::vector<uint8_t> held_;  // by scancode: Source bits
+  int mouseButtons_ = 0;       // bit (button - 1): the mouse or a script
+  int padButtons_ = 0;         // bit (button - 1): the controllers
   float mouseX_ = 0, mouseY_ = 0;
   bool mouseIn_ = false;
   bool quit_ = false;
@@ -162,6 +185,20 @@ class Host {
   std::vector<std::string> pendingShots_;
   FILE* recordFile_ = nullptr;
   double recordLastMs_ = 0;
+
+  // Controllers.
+  bool padsOn_ = false;                 // the controller subsystem is up and a table loaded
+  PadMapper pad_;
+  std::vector<PadChange> padChanges_;
+  std::vector<SDL_GameController*> controllers_;
+  SDL_Joystick* virtualPad_ = nullptr;  // the script's controller
+  int virtualPadIndex_ = -1;
+  int virtualPadId_ = -1;               // its instance id
+  std::array<float, PadMapper::kAxes> recordAxis_{};  // last axis values recorded
+  std::array<bool, PadMapper::kAxes> recordAxisDue_{};
+  std::array<float, PadMapper::kAxes> padAxisNow_{};  // latest values this frame (recorder)
+  int warpX_ = -1, warpY_ = -1;         // where the pointer warped the system cursor
+  bool padDirty_ = false;               // the script moved its controller this frame
 };
 
 }  // namespace core

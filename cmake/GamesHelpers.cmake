@@ -54,3 +54,31 @@ function(games_program target folder)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}
                                              LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
 endfunction()
+
+# games_controller_table(target folder): puts the component's controller.txt (its controller
+# mapping table) into build/<folder>/ beside the program, where platform/core reads it.
+function(games_controller_table target folder)
+  set(src ${CMAKE_CURRENT_SOURCE_DIR}/controller.txt)
+  if(NOT EXISTS ${src})
+    return()
+  endif()
+  if(NOT TARGET ${folder}_controller_table)
+    set(dst ${CMAKE_BINARY_DIR}/${folder}/controller.txt)
+    add_custom_command(OUTPUT ${dst} COMMAND ${CMAKE_COMMAND} -E copy ${src} ${dst} DEPENDS ${src})
+    add_custom_target(${folder}_controller_table DEPENDS ${dst})
+  endif()
+  add_dependencies(${target} ${folder}_controller_table)
+endfunction()
+
+# games_pad_script(OUT out TABLE table WIDTH w HEIGHT h SCRIPT in): at build time, the keyboard
+# and mouse replay `in` turned into the same replay on a controller through `table`.
+function(games_pad_script)
+  cmake_parse_arguments(P "" "OUT;TABLE;WIDTH;HEIGHT;SCRIPT" "" ${ARGN})
+  add_custom_command(OUTPUT ${P_OUT}
+    COMMAND core_pad_script ${P_TABLE} ${P_WIDTH} ${P_HEIGHT} ${P_SCRIPT} ${P_OUT}
+    DEPENDS core_pad_script ${P_TABLE} ${P_SCRIPT} VERBATIM)
+  get_filename_component(stem ${P_OUT} NAME_WE)
+  string(MAKE_C_IDENTIFIER "${CMAKE_CURRENT_BINARY_DIR}_${stem}" id)
+  string(MD5 id "${id}")
+  add_custom_target(pad_script_${id} ALL DEPENDS ${P_OUT})
+endfunction()

@@ -50,11 +50,12 @@ uint32_t pixel(SDL_Surface* s, int x, int y) {
   return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
 }
 
-TEST(Replay, TakeOffBoostAndLandShowsThePlanetAndAltitudeZero) {
-  fs::path dir = fs::current_path() / "replay_inproc";
+// Falls onto planet 1, takes off, boosts and comes down again: what the readouts show.
+void TakeOffBoostAndLand(const std::string& script, const std::string& folder) {
+  fs::path dir = fs::current_path() / folder;
   fs::create_directories(dir);
   fs::current_path(dir);
-  setenv("PLATFORM_SCRIPT", (kScripts + "/takeoff_boost_land.txt").c_str(), 1);
+  setenv("PLATFORM_SCRIPT", script.c_str(), 1);
   core::setProgramDir(ORVANE_DATA_DIR);
 
   TForm1 form;
@@ -91,6 +92,16 @@ TEST(Replay, TakeOffBoostAndLandShowsThePlanetAndAltitudeZero) {
   EXPECT_TRUE(has("0"));  // the altitude over the planet it stands on
   EXPECT_TRUE(has("V : 0"));
   EXPECT_TRUE(fs::exists(dir / "takeoff_boost_land.png"));
+}
+
+TEST(Replay, TakeOffBoostAndLandShowsThePlanetAndAltitudeZero) {
+  TakeOffBoostAndLand(kScripts + "/takeoff_boost_land.txt", "replay_inproc");
+}
+
+// The same flight on a controller, through the shipped table (d-pad turns, d-pad up is the
+// engine, X boosts).
+TEST(Replay, TheSameFlightOnAController) {
+  TakeOffBoostAndLand(ORVANE_PAD_SCRIPT, "replay_pad");
 }
 
 TEST(Replay, ProgramShowsTheStartAndEscapeEndsIt) {

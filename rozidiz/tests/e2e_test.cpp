@@ -82,6 +82,7 @@ class E2E : public ::testing::Test {
     fs::path program = lonelyProgram(dir);
     const fs::path folder = program.parent_path();
     fs::copy_file(exe().parent_path() / "data.zip", folder / "data.zip");
+    fs::copy_file(exe().parent_path() / "controller.txt", folder / "controller.txt");
     fs::create_directories(folder / "data/ter");
     for (const auto& e : fs::directory_iterator(exe().parent_path() / "data"))
       if (e.is_regular_file()) fs::copy_file(e.path(), folder / "data" / e.path().filename());
@@ -564,4 +565,42 @@ TEST_F(E2E, MenuShowsTheLevelWithOrWithoutAPilot) {
       }
     EXPECT_GT(ground, 150);
   }
+
+// On a controller alone: the left stick takes the pointer from the corner to Play and A clicks
+// it; in flight the stick pushes the cart right along the ground onto the pad, and the level is
+// completed with the health bar still full.
+TEST_F(E2E, ControllerPlaysFromTheMenuAndLands) {
+  rozidiz::TerrainFile level;
+  level.startX = 330;
+  level.startY = 420;
+  level.padX = 400;
+  level.padY = 496;
+  level.segments.push_back({10, 500, 790, 500});
+  fs::path program = programWithLevel(level);
+  writeAnn();
+  // 0.9 of full tilt towards (400, 316): 528 pixels a second, 58 frames.
+  std::string script = "wait 1500\npad axis leftx 0.7062\npad axis lefty 0.5579\nwait 966\n"
+                       "pad axis leftx 0\npad axis lefty 0\nwait 33\nshot " + (dir / "menu.png").string() +
+                       "\nwait 17\npad down a\nwait 50\npad up a\nwait 1500\npad axis leftx 1\nwait 1650\n"
+                       "pad axis leftx 0\nwait 500\nshot " + (dir / "pad.png").string() + "\nwait 10000\n";
+  Result r = run(script, program);
+  EXPECT_EQ(r.code, 0) << r.err;
+  size_t done = r.log.find("Level 0 completed.\n"), win = r.log.find("You win!\n");
+  ASSERT_NE(done, std::string::npos) << r.log;
+  ASSERT_NE(win, std::string::npos);
+  auto profiles = profilesIn(userDir() / "profile.dat");
+  ASSERT_EQ(profiles.size(), 1u);
+  ASSERT_NE(valueOf(profiles[0], L"SCORE"), nullptr);
+  EXPECT_GT(valueOf(profiles[0], L"SCORE")->integer, 0);
+  // The pointer reached Play: the button is lit (orange) under it, Profile stays blue ...
+  Picture menu = load(dir / "menu.png");
+  ASSERT_EQ(menu.w, 800);
+  auto warm = [](uint32_t c) { return ((c >> 16) & 0xFF) > (c & 0xFF); };
+  EXPECT_TRUE(warm(menu.at(320, 316)));
+  EXPECT_FALSE(warm(menu.at(320, 372)));
+  // ... and the flight kept its health: the bar is red to its end.
+  Picture p = load(dir / "pad.png");
+  ASSERT_EQ(p.w, 800);
+  EXPECT_EQ(p.at(50, 12) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(p.at(108, 12) & 0xFFFFFF, 0xFF0000u);
 }

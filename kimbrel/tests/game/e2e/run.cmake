@@ -20,6 +20,9 @@ file(MAKE_DIRECTORY ${WORKDIR})
 # link the data folders; the champions table is a copy, since the game rewrites it.
 file(COPY ${PROGRAM_DIR}/${EXE} ${PROGRAM_DIR}/libomega.so ${PROGRAM_DIR}/scores.top
      DESTINATION ${WORKDIR})
+if(EXISTS ${PROGRAM_DIR}/controller.txt)
+  file(COPY ${PROGRAM_DIR}/controller.txt DESTINATION ${WORKDIR})
+endif()
 foreach(dir pictures sounds fonts levels music)
   if(EXISTS ${PROGRAM_DIR}/${dir})
     file(CREATE_LINK ${PROGRAM_DIR}/${dir} ${WORKDIR}/${dir} SYMBOLIC)

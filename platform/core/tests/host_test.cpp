@@ -184,6 +184,17 @@ TEST(Host, ControllerPluggedInAndOut) {
       pressed |= e.type == core::EventType::KeyDown && e.scancode == SDL_SCANCODE_RETURN;
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(host.vkHeld(13));
+    // The stick moves the pointer at real time; the system cursor follows it, and that is not
+    // taken for a move of the mouse (the pointer keeps its fraction of a pixel).
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(host.frame());
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    ASSERT_TRUE(host.frame());
+    const float x = host.mouseX();
+    EXPECT_GT(x, 2);
+    EXPECT_LT(x, 20);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(host.frame());
+    EXPECT_EQ(host.mouseX(), x);
     SDL_JoystickClose(joy);
     SDL_JoystickDetachVirtual(index);
     ASSERT_TRUE(host.frame());

@@ -565,6 +565,7 @@ TEST_F(E2E, MenuShowsTheLevelWithOrWithoutAPilot) {
       }
     EXPECT_GT(ground, 150);
   }
+}
 
 // On a controller alone: the left stick takes the pointer from the corner to Play and A clicks
 // it; in flight the stick pushes the cart right along the ground onto the pad, and the level is

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace core {
@@ -21,6 +23,35 @@ struct Music {
 namespace {
 bool g_tried = false;
 bool g_ok = false;
+// SDL_mixer's WAV music reader takes a format chunk's numbers as they stand (a sample rate near
+// 2^32 ends in a division by zero): a RIFF WAVE file must declare 1 to 8 channels, a rate of
+// 1 to 384000 Hz and a non-zero block size. Other files go to SDL_mixer as they are.
+bool plausibleWave(const std::filesystem::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return true;  // SDL_mixer says what is wrong
+  uint8_t head[4096];
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  if (n < 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+    return true;
+  auto le = [&](size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | head[at + static_cast<size_t>(i)];
+    return v;
+  };
+  for (size_t at = 12; at + 8 <= n;) {
+    const uint32_t len = le(at + 4, 4);
+    if (std::memcmp(head + at, "fmt ", 4) == 0) {
+      if (len < 16 || at + 24 > n) return false;
+      const uint32_t channels = le(at + 10, 2), rate = le(at + 12, 4), block = le(at + 20, 2);
+      return channels >= 1 && channels <= 8 && rate >= 1 && rate <= 384000 && block > 0;
+    }
+    if (len > n) break;  // the format chunk lies beyond what was read: let SDL_mixer decide
+    at += 8 + len + (len & 1);
+  }
+  return true;
+}
+
 // A missing file is silence by design; one that is there but cannot be decoded is said once
 // per load, on standard error.
 void reportDamaged(const char* what, const std::filesystem::path& path) {
@@ -60,6 +91,10 @@ bool Audio::available() { return g_ok; }
 
 Sound* Audio::loadSound(const std::filesystem::path& path) {
   if (!g_ok) return nullptr;
+  if (!plausibleWave(path)) {
+    std::fprintf(stderr, "audio: cannot read sound %s: damaged WAV format chunk\n", path.c_str());
+    return nullptr;
+  }
   Mix_Chunk* c = Mix_LoadWAV(path.c_str());
   if (!c) reportDamaged("sound", path);
   return c ? new Sound{c} : nullptr;
@@ -100,6 +135,10 @@ void Audio::setChannelVolume(int channel, float volume) {
 
 Music* Audio::loadMusic(const std::filesystem::path& path) {
   if (!g_ok) return nullptr;
+  if (!plausibleWave(path)) {
+    std::fprintf(stderr, "audio: cannot read music %s: damaged WAV format chunk\n", path.c_str());
+    return nullptr;
+  }
   Mix_Music* m = Mix_LoadMUS(path.c_str());
   if (!m) reportDamaged("music", path);
   return m ? new Music{m} : nullptr;

@@ -2,9 +2,12 @@
 #include "core/picture.h"
 
 #include <SDL_image.h>
+#include <gif_lib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace core {
 
@@ -78,6 +81,100 @@ Header sniff(const uint8_t* d, size_t n) {
   return h;
 }
 
+// GIF pictures are decoded with giflib rather than SDL_image, whose GIF reader frees memory it
+// does not own on some damaged files. The first image is the picture; its transparent index
+// (from the graphics control block before it) becomes alpha 0, as SDL_image's colour key does.
+std::string gifError(int code) {
+  const char* e = GifErrorString(code);
+  return std::string("damaged GIF (") + (e ? e : "unknown error") + ")";
+}
+
+struct GifSource {
+  const uint8_t* data;
+  size_t size, pos = 0;
+};
+
+int gifRead(GifFileType* g, GifByteType* out, int n) {
+  auto* src = static_cast<GifSource*>(g->UserData);
+  const size_t take = std::min(static_cast<size_t>(n < 0 ? 0 : n), src->size - src->pos);
+  std::memcpy(out, src->data + src->pos, take);
+  src->pos += take;
+  return static_cast<int>(take);
+}
+
+SDL_Surface* decodeGif(const uint8_t* data, size_t size, std::string* why) {
+  GifSource src{data, size};
+  int err = 0;
+  GifFileType* g = DGifOpen(&src, gifRead, &err);
+  if (!g) {
+    *why = gifError(err);
+    return nullptr;
+  }
+  SDL_Surface* out = nullptr;
+  int transparent = -1;
+  *why = "damaged GIF (no image)";
+  GifRecordType type = UNDEFINED_RECORD_TYPE;
+  while (!out && DGifGetRecordType(g, &type) == GIF_OK && type != TERMINATE_RECORD_TYPE) {
+    if (type == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* ext = nullptr;
+      if (DGifGetExtension(g, &code, &ext) != GIF_OK) break;
+      if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4)
+        transparent = (ext[1] & 1) ? ext[4] : -1;
+      while (ext && DGifGetExtensionNext(g, &ext) == GIF_OK) {
+      }
+      if (ext) break;
+      continue;
+    }
+    if (type != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(g) != GIF_OK) break;
+    const GifImageDesc& d = g->Image;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
+    if (d.Width <= 0 || d.Height <= 0 || d.Width > kMaxPictureSide || d.Height > kMaxPictureSide) {
+      *why = "picture size " + std::to_string(d.Width) + " x " + std::to_string(d.Height) +
+             " out of range";
+      break;
+    }
+    if (!map) {
+      *why = "damaged GIF (no colour table)";
+      break;
+    }
+    std::vector<GifPixelType> pixels(static_cast<size_t>(d.Width) * d.Height);
+    bool ok = true;
+    if (d.Interlace) {
+      static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+      for (int pass = 0; ok && pass < 4; ++pass)
+        for (int y = start[pass]; ok && y < d.Height; y += step[pass])
+          ok = DGifGetLine(g, &pixels[static_cast<size_t>(y) * d.Width], d.Width) == GIF_OK;
+    } else {
+      for (int y = 0; ok && y < d.Height; ++y)
+        ok = DGifGetLine(g, &pixels[static_cast<size_t>(y) * d.Width], d.Width) == GIF_OK;
+    }
+    if (!ok) {
+      *why = gifError(g->Error);
+      break;
+    }
+    out = SDL_CreateRGBSurfaceWithFormat(0, d.Width, d.Height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) {
+      *why = std::string("cannot make picture (") + SDL_GetError() + ")";
+      break;
+    }
+    for (int y = 0; y < d.Height; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+      for (int x = 0; x < d.Width; ++x) {
+        const int i = pixels[static_cast<size_t>(y) * d.Width + x];
+        uint32_t c = 0;
+        if (i < map->ColorCount) {
+          const GifColorType& col = map->Colors[i];
+          c = static_cast<uint32_t>(col.Red) << 16 | static_cast<uint32_t>(col.Green) << 8 | col.Blue;
+        }
+        row[x] = i == transparent ? c : (c | 0xFF000000u);
+      }
+    }
+  }
+  DGifCloseFile(g, &err);
+  return out;
+}
+
 }  // namespace
 
 SDL_Surface* decodePicture(const void* data, size_t size, std::string* error) {
@@ -93,6 +190,13 @@ SDL_Surface* decodePicture(const void* data, size_t size, std::string* error) {
   if (h.width == 0 || h.height == 0 || h.width > kMaxPictureSide || h.height > kMaxPictureSide)
     return fail("picture size " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                 " out of range");
+  if (std::strcmp(h.type, "GIF") == 0) {
+    std::string why;
+    SDL_Surface* gif = decodeGif(static_cast<const uint8_t*>(data), size, &why);
+    if (!gif) return fail(why);
+    SDL_SetSurfaceBlendMode(gif, SDL_BLENDMODE_BLEND);
+    return gif;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, h.type) : nullptr;
   if (!loaded) return fail(std::string("damaged picture (") + IMG_GetError() + ")");

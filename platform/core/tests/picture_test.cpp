@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <SDL_image.h>
+
 #include "core/files.h"
 #include "core/picture.h"
 
@@ -20,6 +22,7 @@ TEST(Picture, FourFormatsDecodeAndDamagedOnesAreRefused) {
       {"huge.bmp", 0, 0, "picture size 100000 x 100000 out of range"},
       {"huge.png", 0, 0, "out of range"},
       {"cut.jpg", 0, 0, "damaged"},
+      {"damaged.gif", 0, 0, "damaged GIF"},  // crashed SDL_image's GIF reader
   };
   for (const Case& c : cases) {
     auto bytes = core::readFile(std::string(PICTURE_SEEDS) + "/" + c.file);
@@ -46,4 +49,29 @@ TEST(Picture, FourFormatsDecodeAndDamagedOnesAreRefused) {
   EXPECT_EQ(error, "not a BMP, PNG, JPG or GIF picture");
   EXPECT_EQ(core::decodePicture(nullptr, 0, &error), nullptr);
   EXPECT_EQ(error, "no data");
+}
+
+// GIFs are decoded by giflib: the same pixels SDL_image gives for a sound one.
+TEST(Picture, GifPixelsMatchSdlImage) {
+  auto bytes = core::readFile(std::string(PICTURE_SEEDS) + "/bot2.gif");
+  ASSERT_TRUE(bytes);
+  SDL_Surface* ours = core::decodePicture(bytes->data(), bytes->size());
+  SDL_Surface* raw = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+  ASSERT_TRUE(ours && raw);
+  SDL_Surface* theirs = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  ASSERT_EQ(ours->w, theirs->w);
+  ASSERT_EQ(ours->h, theirs->h);
+  int differ = 0;
+  for (int y = 0; y < ours->h; ++y)
+    for (int x = 0; x < ours->w; ++x) {
+      auto at = [&](SDL_Surface* s) {
+        uint32_t p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
+        return (p >> 24) == 0 ? 0u : p;  // a clear pixel's colour does not matter
+      };
+      differ += at(ours) != at(theirs);
+    }
+  EXPECT_EQ(differ, 0);
+  SDL_FreeSurface(ours);
+  SDL_FreeSurface(theirs);
 }

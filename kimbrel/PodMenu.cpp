@@ -1,5 +1,6 @@
 // The champions table and its file "scores.top", the credits and the level-number prompt.
-// "scores.top" lies beside the program: ten lines (name, score) for the five best, best first,
+// "scores.top" lies beside the program (in the player's folder when the program is installed or
+// its folder is read-only): ten lines (name, score) for the five best, best first,
 // Windows line ends. It is rewritten crash-safely, so a crash never leaves half a table.
 #include "PodMenu.h"
 
@@ -39,7 +40,8 @@ std::string Serialize(const Tchempion (&table)[5]) {
   return text;
 }
 
-std::filesystem::path ScoresPath() { return core::mapWindowsPath(kScoresFile, true); }
+// Beside the program in the build tree; in the player's folder when installed or read-only.
+std::filesystem::path ScoresPath() { return core::playerFile(kScoresFile, "Kimbrel"); }
 
 void WriteTable(const Tchempion (&table)[5]) {
   const std::string text = Serialize(table);

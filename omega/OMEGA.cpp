@@ -118,6 +118,9 @@ void* openLibrary(const char* libraryName) {
       for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       std::filesystem::path beside = core::programDir() / ("lib" + stem + ".so");
       if (void* h = libraryOpen(beside)) return h;
+      // Installed, the engine lies in the private library folder named by the executable's
+      // run path.
+      if (void* h = libraryOpen(beside.filename())) return h;
     }
   }
   return libraryOpen(name);

@@ -27,6 +27,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <core/layout.h>
+
 #include "Canvas.h"
 #include "Cp1251.h"
 #include "MapsFolder.h"
@@ -78,11 +80,18 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowTitle("Pellix");
 
-  AppDir = appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir;
+  if (appDir.isEmpty()) {
+    const core::DataFolder data =
+        core::findDataFolder(QCoreApplication::applicationDirPath().toStdString(), "pellix");
+    AppDir = QString::fromStdString(data.dir.string());
+    Installed = data.installed;
+  } else {
+    AppDir = appDir;
+  }
   if (!AppDir.endsWith('/')) AppDir += '/';
   // The maps folder is made before the file dialogs exist: a dialog reads the folders it may
   // show when it is made, and would not find one made later in the session.
-  MapsDir = MapsFolder(AppDir).Path;
+  MapsDir = MapsFolder(AppDir, Installed).Path;
 
   auto* client = new QWidget(this);
   client->setObjectName("Client");
@@ -293,7 +302,7 @@ void TFormEdit::FormCreate() {
   Picked = false;
   setWindowTitle("Pellix(by Morvik)");
   QGuiApplication::setApplicationDisplayName("Pellix(by Morvik)");
-  const MapsFolderResult maps = MapsFolder(AppDir);
+  const MapsFolderResult maps = MapsFolder(AppDir, Installed);
   MapsDir = maps.Path;
   if (!maps.Ok)
     QTimer::singleShot(0, this, [this] {
@@ -579,7 +588,8 @@ void TFormEdit::NClearClick() {
 void TFormEdit::TexBoxEnter() {
   const QString text = TexBox->currentText();
   TexBox->clear();
-  QDir dir(AppDir + "../Textures/");
+  // Installed, the textures lie in the program's folder; in the build tree beside it.
+  QDir dir(AppDir + (QDir(AppDir + "Textures").exists() ? "Textures/" : "../Textures/"));
   TexBox->addItems(dir.entryList(QStringList{"*"}, QDir::Files, QDir::Name));
   TexBox->setEditText(text);
 }

@@ -44,7 +44,8 @@ class TFormEdit : public QMainWindow {
 
  public:
   // appDir: the program's folder (maps are offered in its "Maps", see MapsFolder; textures
-  // are looked up in appDir/../Textures); empty means the folder of the running program.
+  // are looked up in appDir/../Textures, or appDir/Textures when that exists); empty means the
+  // running program's data folder: beside it, or in its install tree (core::findDataFolder).
   explicit TFormEdit(const QString& appDir = QString(), QWidget* parent = nullptr);
   ~TFormEdit() override;
 
@@ -91,6 +92,7 @@ class TFormEdit : public QMainWindow {
   TMesh* CurrentMesh = nullptr;  // the mesh being drawn, or the picked mesh, or none
   bool Picked = false;           // CurrentMesh is an existing mesh picked by pointing
   QString AppDir;                // with a trailing separator
+  bool Installed = false;        // AppDir lies in an install tree: never written to
   QString MapsDir;               // where the file dialogs start
   std::unique_ptr<TClick> Click;
   std::unique_ptr<TMesh> NewMesh;  // owns CurrentMesh while it is being drawn

@@ -1,6 +1,7 @@
 // File names, folders, whole-file reads and crash-safe writes.
 #include "core/files.h"
 
+#include "core/layout.h"
 #include "core/utf8.h"
 #include "core/web.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -23,6 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path g_programDir;
+bool g_installed = false;
 
 // Windows-1251 0x80..0xFF as Unicode code points (0 = undefined, shown as U+FFFD... kept '?').
 constexpr char16_t kCp1251High[128] = {
@@ -106,11 +109,51 @@ fs::path programDir() {
   if (!g_programDir.empty()) return g_programDir;
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  g_programDir = ec ? fs::current_path(ec) : exe.parent_path();
+  DataFolder data = ec ? DataFolder{fs::current_path(ec), false}
+                       : findDataFolder(exe.parent_path(), exe.filename().string());
+  g_programDir = data.dir;
+  g_installed = data.installed;
   return g_programDir;
 }
 
-void setProgramDir(const fs::path& dir) { g_programDir = dir; }
+void setProgramDir(const fs::path& dir, bool installed) {
+  g_programDir = dir;
+  g_installed = installed;
+}
+
+bool startProgram(int argc, char** argv, std::string_view name) {
+  return !printVersionIfAsked(argc, argv, name);
+}
+
+bool runsInstalled() {
+  programDir();
+  return g_installed;
+}
+
+fs::path playerFile(std::string_view name, std::string_view program) {
+  const fs::path beside = mapWindowsPath(name);
+  const fs::path dir = programDir();
+  if (!runsInstalled() && ::access(dir.c_str(), W_OK) == 0) return beside;
+  const fs::path user = userDataDir();
+  if (user.empty()) return beside;
+  const fs::path folder = user / "tarvost" / fs::path(program);
+  const fs::path path = folder / beside.filename();
+  std::error_code ec;
+  if (fs::exists(path, ec)) return path;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    std::fprintf(stderr, "cannot make the folder %s: %s\n", folder.c_str(), ec.message().c_str());
+    return path;
+  }
+  if (fs::is_regular_file(beside, ec)) {
+    std::string error;
+    auto data = readFile(beside);
+    if (!data || !writeFileAtomic(path, data->data(), data->size(), &error))
+      std::fprintf(stderr, "cannot copy %s to %s: %s\n", beside.c_str(), path.c_str(),
+                   data ? error.c_str() : "unreadable");
+  }
+  return path;
+}
 
 std::string cp1251ToUtf8(std::string_view bytes) {
   std::string out;

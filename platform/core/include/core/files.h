@@ -11,10 +11,25 @@
 
 namespace core {
 
-// Folder holding the running executable (absolute, no trailing separator).
+// The program's folder, where its data lies (absolute, no trailing separator): the folder of
+// the running executable, or, when it runs from an install tree, that tree's
+// share/tarvost/<folder> (see findDataFolder). The engine library, which has its own copy of
+// this module, finds the same folder from the same executable.
 std::filesystem::path programDir();
-// Overrides programDir() (tests).
-void setProgramDir(const std::filesystem::path& dir);
+// Overrides programDir() (tests); installed says whether it stands for an install tree.
+void setProgramDir(const std::filesystem::path& dir, bool installed = false);
+
+// First call of each program's main (name: "kimbrel-nomusic"). Answers --version, and then
+// returns false: main ends with 0.
+bool startProgram(int argc, char** argv, std::string_view name);
+// True when programDir() lies in an install tree.
+bool runsInstalled();
+
+// Where a file that the player changes is kept (program: "Kimbrel"): beside the program, as
+// mapWindowsPath(name) gives it, while it runs from its build tree and its folder is writable;
+// else userDataDir()/tarvost/<program>/name, made the first time as a copy of the shipped file
+// beside the program (when there is one). The install tree is never written to.
+std::filesystem::path playerFile(std::string_view name, std::string_view program);
 
 // "\" becomes "/"; with cp1251 set, Windows-1251 bytes become UTF-8. A relative name is
 // resolved against programDir(), whatever the current folder is.

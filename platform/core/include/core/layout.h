@@ -1,0 +1,29 @@
+// Where a program's data lies: beside its executable in the build tree, or under the install
+// tree's data folder (bin/../share/tarvost/<folder>/) once installed; and the project's version.
+// Plain C++ with no SDL, so the Qt editor shares it with the SDL programs.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace core {
+
+// The one version of the project ("1.0.0").
+const char* projectVersion();
+
+struct DataFolder {
+  std::filesystem::path dir;  // absolute, no trailing separator
+  bool installed = false;     // dir lies in an install tree, which is never written to
+};
+
+// exeDir: the folder of the running executable; program: its file name. The data folder is
+// named after the program, or after its name's part before the first "-" (kimbrel-nomusic uses
+// kimbrel's). Installed when exeDir/<bin-to-data>/<that name> exists; otherwise the data lies
+// beside the executable.
+DataFolder findDataFolder(const std::filesystem::path& exeDir, std::string_view program);
+
+// True when an argument is "--version"; then "NAME (tarvost-games) VERSION" has been written
+// to standard output and the program should end with 0.
+bool printVersionIfAsked(int argc, char** argv, std::string_view name);
+
+}  // namespace core

@@ -72,6 +72,13 @@ grep -q "game won, score 5000" "$work/won.err" || { cat "$work/won.err"; fail "t
 want=$(printf 'commander\r\n20000\r\nsergeant\r\n10000\r\ncorporal\r\n5000\r\nplayer\r\n5000\r\nprivate\r\n2000\r\n')
 [ "$(cat "$table")" = "$want" ] || fail "the score was not entered: $(cat -A "$table")"
 
+# Pellix, installed, offers its maps in the player's folder (it runs until closed: stopped here).
+rc=0
+(cd "$cwd" && exec env -u LD_LIBRARY_PATH HOME="$work/home" XDG_DATA_HOME="$work/user" \
+   QT_QPA_PLATFORM=offscreen timeout 5 "$root/bin/pellix") >"$work/pellix.out" 2>&1 || rc=$?
+[ "$rc" = 124 ] || { cat "$work/pellix.out"; fail "pellix ended by itself with $rc"; }
+[ -d "$work/user/tarvost/Pellix/Maps" ] || fail "pellix made no maps folder in the player's folder"
+
 manifest >"$work/after.txt"
 diff "$work/before.txt" "$work/after.txt" >&2 || fail "the install tree changed"
 echo "install tree: ok ($(wc -l <"$work/before.txt") entries unchanged)"

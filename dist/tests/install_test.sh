@@ -57,7 +57,8 @@ for spec in "rozidiz 800 600 1500" "vatrel 640 480 500" "kimbrel 1024 768 4000" 
 done
 
 # A game over (score 0, too low for the table): the shipped table is copied to the player's
-# folder the first time. Then a won game (level 5 from the prompt): its score goes into that copy.
+# folder the first time. Then a won game (the last level from the prompt): its score goes into
+# that copy.
 table=$work/user/tarvost/Kimbrel/scores.top
 kimbrel_run() {  # kimbrel_run SCRIPT NAME: plays SCRIPT, standard error into $work/NAME.err
   PLATFORM_SCRIPT=$1 KIMBREL_TRACE=1 PLATFORM_DRAW=shots run kimbrel >"$work/$2.out" \
@@ -67,7 +68,7 @@ kimbrel_run "$here/kimbrel_gameover.script" gameover
 grep -q "game over, score" "$work/gameover.err" || { cat "$work/gameover.err"; fail "no game over"; }
 [ -f "$table" ] || fail "no champions table in the player's folder"
 cmp -s "$table" "$root/share/tarvost/kimbrel/scores.top" || fail "the table is not the shipped one"
-kimbrel_run "$here/../../kimbrel/tests/game/replays/level5.script" won
+kimbrel_run "$here/../../kimbrel/tests/game/replays/level8.script" won
 grep -q "game won, score 5000" "$work/won.err" || { cat "$work/won.err"; fail "the game was not won"; }
 want=$(printf 'commander\r\n20000\r\nsergeant\r\n10000\r\ncorporal\r\n5000\r\nplayer\r\n5000\r\nprivate\r\n2000\r\n')
 [ "$(cat "$table")" = "$want" ] || fail "the score was not entered: $(cat -A "$table")"

@@ -18,6 +18,7 @@ struct Sound {
 };
 struct Music {
   Mix_Music* music;
+  SDL_RWops* src;  // ours to close after the music: SDL_mixer leaks a stream it was handed on some refusals
 };
 
 namespace {
@@ -26,14 +27,20 @@ bool g_ok = false;
 // SDL_mixer's WAV music reader takes a format chunk's numbers as they stand (a sample rate near
 // 2^32 ends in a division by zero): a RIFF WAVE file must declare 1 to 8 channels, a rate of
 // 1 to 384000 Hz and a non-zero block size. Other files go to SDL_mixer as they are.
-bool plausibleWave(const std::filesystem::path& path) {
+// What is wrong with a RIFF WAVE file that SDL would mishandle (an impossible format chunk,
+// which crashes SDL_mixer's music reader, or a data chunk longer than the file, which SDL
+// allocates whole before it reads), or nullptr; anything else is left to SDL_mixer to judge.
+const char* waveFault(const std::filesystem::path& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return true;  // SDL_mixer says what is wrong
+  if (!f) return nullptr;  // SDL_mixer says what is wrong
   uint8_t head[4096];
   const size_t n = std::fread(head, 1, sizeof head, f);
   std::fclose(f);
   if (n < 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
-    return true;
+    return nullptr;
+  std::error_code ec;
+  const uint64_t fileSize = std::filesystem::file_size(path, ec);
+  if (ec) return nullptr;
   auto le = [&](size_t at, int bytes) {
     uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = v << 8 | head[at + static_cast<size_t>(i)];
@@ -42,14 +49,17 @@ bool plausibleWave(const std::filesystem::path& path) {
   for (size_t at = 12; at + 8 <= n;) {
     const uint32_t len = le(at + 4, 4);
     if (std::memcmp(head + at, "fmt ", 4) == 0) {
-      if (len < 16 || at + 24 > n) return false;
+      if (len < 16 || at + 24 > n) return "damaged WAV format chunk";
       const uint32_t channels = le(at + 10, 2), rate = le(at + 12, 4), block = le(at + 20, 2);
-      return channels >= 1 && channels <= 8 && rate >= 1 && rate <= 384000 && block > 0;
+      if (!(channels >= 1 && channels <= 8 && rate >= 1 && rate <= 384000 && block > 0))
+        return "damaged WAV format chunk";
+    } else if (std::memcmp(head + at, "data", 4) == 0) {
+      return len > fileSize - (at + 8) ? "WAV data chunk longer than the file" : nullptr;
     }
-    if (len > n) break;  // the format chunk lies beyond what was read: let SDL_mixer decide
+    if (len > n) break;  // the next chunk lies beyond what was read: let SDL_mixer decide
     at += 8 + len + (len & 1);
   }
-  return true;
+  return nullptr;
 }
 
 // A missing file is silence by design; one that is there but cannot be decoded is said once
@@ -91,11 +101,15 @@ bool Audio::available() { return g_ok; }
 
 Sound* Audio::loadSound(const std::filesystem::path& path) {
   if (!g_ok) return nullptr;
-  if (!plausibleWave(path)) {
-    std::fprintf(stderr, "audio: cannot read sound %s: damaged WAV format chunk\n", path.c_str());
+  if (const char* fault = waveFault(path)) {
+    std::fprintf(stderr, "audio: cannot read sound %s: %s\n", path.c_str(), fault);
     return nullptr;
   }
-  Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+  // An effect is decoded whole, so the stream is closed at once, by us: SDL_mixer leaks one it
+  // was handed on some refusals.
+  SDL_RWops* src = SDL_RWFromFile(path.c_str(), "rb");
+  Mix_Chunk* c = src ? Mix_LoadWAV_RW(src, SDL_FALSE) : nullptr;
+  if (src) SDL_RWclose(src);
   if (!c) reportDamaged("sound", path);
   return c ? new Sound{c} : nullptr;
 }
@@ -135,18 +149,28 @@ void Audio::setChannelVolume(int channel, float volume) {
 
 Music* Audio::loadMusic(const std::filesystem::path& path) {
   if (!g_ok) return nullptr;
-  if (!plausibleWave(path)) {
-    std::fprintf(stderr, "audio: cannot read music %s: damaged WAV format chunk\n", path.c_str());
+  if (const char* fault = waveFault(path)) {
+    std::fprintf(stderr, "audio: cannot read music %s: %s\n", path.c_str(), fault);
     return nullptr;
   }
-  Mix_Music* m = Mix_LoadMUS(path.c_str());
-  if (!m) reportDamaged("music", path);
-  return m ? new Music{m} : nullptr;
+  SDL_RWops* src = SDL_RWFromFile(path.c_str(), "rb");
+  if (!src) {
+    reportDamaged("music", path);
+    return nullptr;
+  }
+  Mix_Music* m = Mix_LoadMUS_RW(src, SDL_FALSE);
+  if (!m) {
+    reportDamaged("music", path);
+    SDL_RWclose(src);
+    return nullptr;
+  }
+  return new Music{m, src};
 }
 
 void Audio::freeMusic(Music* m) {
   if (!m) return;
   if (g_ok) Mix_FreeMusic(m->music);  // halts it first when it is playing
+  SDL_RWclose(m->src);
   delete m;
 }
 

@@ -22,7 +22,9 @@ manifest >"$work/before.txt"
 for f in bin/rozidiz bin/vatrel bin/kimbrel bin/kimbrel-nomusic bin/orvane bin/pellix \
          lib/tarvost/libomega.so share/tarvost/kimbrel/scores.top share/tarvost/orvane/data.asdb \
          share/tarvost/rozidiz/data.zip share/tarvost/vatrel/lands.ini \
-         share/tarvost/pellix/Textures/Grass.png \
+         share/tarvost/pellix/Textures/Grass.png share/tarvost/rozidiz/controller.txt \
+         share/tarvost/vatrel/controller.txt share/tarvost/kimbrel/controller.txt \
+         share/tarvost/orvane/controller.txt \
          share/applications/$app_id.kimbrel.desktop share/metainfo/$app_id.pellix.metainfo.xml \
          share/icons/hicolor/48x48/apps/$app_id.rozidiz.png \
          share/icons/hicolor/256x256/apps/$app_id.orvane.png \

@@ -159,13 +159,6 @@ TEST(Host, ControllerPluggedInAndOut) {
   auto rec = tempDir() / "rec.txt";
   setenv("PLATFORM_RECORD", rec.c_str(), 1);
   setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);  // the test window may lack focus
-  // A run without a script probes the system GL; under the offscreen driver that loads EGL,
-  // whose caches the leak checker reports once SDL has unloaded it (no name left to suppress).
-  // This test is about controllers, so it takes the window-less dummy driver.
-  const char* video = std::getenv("SDL_VIDEODRIVER");
-  const bool hadVideo = video != nullptr;
-  const std::string savedVideo = hadVideo ? video : "";
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
   {
     core::Host host;
     core::HostConfig cfg;
@@ -214,10 +207,6 @@ TEST(Host, ControllerPluggedInAndOut) {
   }
   unsetenv("PLATFORM_RECORD");
   unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
-  if (hadVideo)
-    setenv("SDL_VIDEODRIVER", savedVideo.c_str(), 1);
-  else
-    unsetenv("SDL_VIDEODRIVER");
   auto text = core::readFile(rec);
   ASSERT_TRUE(text);
   std::string s(text->begin(), text->end());

@@ -2,6 +2,7 @@
 // hysteresis (they let go a tenth of full tilt below where they pressed, or at half of it), so
 // a stick resting on the threshold does not chatter.
 #include "core/pad.h"
+#include "words.h"
 
 #include <SDL.h>
 
@@ -17,22 +18,6 @@ namespace core {
 namespace {
 
 constexpr float kRelease = 0.1f;  // fraction of full tilt below the press point
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-std::string_view word(std::string_view& s) {
-  s = trim(s);
-  size_t n = 0;
-  while (n < s.size() && s[n] != ' ' && s[n] != '\t') ++n;
-  std::string_view w = s.substr(0, n);
-  s.remove_prefix(n);
-  s = trim(s);
-  return w;
-}
 
 bool number(std::string_view w, float lo, float hi, float& out) {
   if (w.empty() || w.size() > 32) return false;

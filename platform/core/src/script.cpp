@@ -1,5 +1,6 @@
 // Reader of input scripts. Key names are SDL's ("Up", "Escape", "A", "1", "F5", "Space").
 #include "core/script.h"
+#include "words.h"
 
 #include <SDL.h>
 
@@ -12,23 +13,6 @@
 
 namespace core {
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-// Splits off the next blank-separated word.
-std::string_view word(std::string_view& s) {
-  s = trim(s);
-  size_t n = 0;
-  while (n < s.size() && s[n] != ' ' && s[n] != '\t') ++n;
-  std::string_view w = s.substr(0, n);
-  s.remove_prefix(n);
-  s = trim(s);
-  return w;
-}
 
 bool number(std::string_view w, double& out) {
   if (w.empty() || w.size() > 32) return false;

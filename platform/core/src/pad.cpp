@@ -68,11 +68,8 @@ bool parsePadMap(std::string_view text, PadMap& out, std::string* error) {
     return false;
   };
   while (!text.empty()) {
-    size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+    std::string_view line = trim(nextLine(text));
     ++lineNo;
-    line = trim(line);
     if (line.empty() || line.front() == '#') continue;
     std::string_view rest = line;
     std::string_view control = word(rest);

@@ -23,4 +23,12 @@ inline std::string_view word(std::string_view& s) {
   return w;
 }
 
+// Splits off the next line (without its '\n'); text keeps what follows it.
+inline std::string_view nextLine(std::string_view& text) {
+  size_t nl = text.find('\n');
+  std::string_view line = text.substr(0, nl);
+  text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+  return line;
+}
+
 }  // namespace core

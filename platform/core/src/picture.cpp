@@ -197,8 +197,16 @@ SDL_Surface* decodePicture(const void* data, size_t size, std::string* error) {
     SDL_SetSurfaceBlendMode(gif, SDL_BLENDMODE_BLEND);
     return gif;
   }
+  // The format's own reader, never IMG_LoadTyped_RW: that one asks every reader SDL_image has
+  // whether the bytes are its kind before it looks at the type named, so a damaged JPG holding
+  // "<svg" went to the SVG reader (which leaks on damaged files).
+  SDL_Surface* (*const readFormat)(SDL_RWops*) =
+      std::strcmp(h.type, "PNG") == 0   ? IMG_LoadPNG_RW
+      : std::strcmp(h.type, "BMP") == 0 ? IMG_LoadBMP_RW
+                                        : IMG_LoadJPG_RW;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-  SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, h.type) : nullptr;
+  SDL_Surface* loaded = rw ? readFormat(rw) : nullptr;
+  if (rw) SDL_RWclose(rw);
   if (!loaded) return fail(std::string("damaged picture (") + IMG_GetError() + ")");
   // A decoder may build a frame other than the header declares (a GIF's first image).
   if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > kMaxPictureSide ||

@@ -32,7 +32,7 @@ int shippedLevels() {
 
 TEST(Replays, EveryShippedLevelIsFinished) {
   const int levels = shippedLevels();
-  EXPECT_GE(levels, 6);
+  EXPECT_EQ(levels, 12);
   for (int level = 0; level < levels; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     const fs::path script = fs::path(ROZIDIZ_REPLAYS) / (std::to_string(level) + ".script");

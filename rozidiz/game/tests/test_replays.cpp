@@ -1,7 +1,9 @@
 // Every shipped level is flown to its pad by its replay script (tests/replays/N.script): this
 // proves each level can be finished, with most of the cart's health, and guards the physics
-// against changes that would alter the flight. The same script must also give the same flight whatever the craft's random
-// construction place was.
+// against changes that would alter the flight. The same script must also give the same flight
+// whatever the craft's random construction place was. And no level asks for a machine's
+// timing: the pilot that wrote the replays still lands each one when it reacts late and
+// presses no key shorter than a quick tap.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <iterator>
 
 #include "LevelRunner.h"
+#include "Pilot.h"
 #include "game/Player.h"
 
 using namespace rozidiz;
@@ -47,6 +50,28 @@ TEST(Replays, EveryShippedLevelIsFinished) {
     // A careful flight lands with most of the cart's health.
     const float health = gametest::healthFromLog(run.log());
     EXPECT_GE(health, 0.8f) << run.log();
+  }
+}
+
+// A replay is one exact flight: the craft's swing magnifies any change, so a replay's keys
+// shifted by a frame or two end somewhere else, as a player's would. The slack is shown by a
+// pilot with a player's timing: it sees the craft 130 ms (+-50 ms) late, and every press lasts
+// at least 100 ms.
+TEST(Replays, EveryLevelLandsWithAPlayersTiming) {
+  const int levels = shippedLevels();
+  ASSERT_EQ(levels, gametest::pilotRoutes());
+  for (int level = 0; level < levels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    LevelRunner run(gametest::shippedProgramDir(), 3u + level);
+    ASSERT_TRUE(run.start(level));
+    gametest::Handicap late;
+    late.lagFrames = 8;
+    late.lagJitter = 3;
+    late.minHoldFrames = 6;
+    late.seed = 1u + level;
+    const gametest::Flight flight = gametest::fly(run, level, late);
+    EXPECT_TRUE(flight.landed) << run.log();
+    EXPECT_GE(gametest::healthFromLog(run.log()), 0.8f) << run.log();
   }
 }
 

@@ -156,4 +156,17 @@ Flight fly(LevelRunner& run, int level, const Handicap& handicap, double maxSeco
   return flight;
 }
 
+bool replayLands(const std::string& script, int level, int delayFrames, float* health, unsigned seed) {
+  LevelRunner run(shippedProgramDir(), seed);
+  if (!run.start(level)) return false;
+  // The frame of a script command is the first whose time has reached it: delayFrames frames
+  // make floor(delayFrames * 1000 / 60) ms, written as the pilot writes its waits.
+  const std::string late = delayFrames > 0 ? "wait " + std::to_string(delayFrames * 1000 / 60) + "\n" : "";
+  std::string error;
+  if (!run.play(late + script, &error, true, 10.0)) return false;
+  const std::string log = run.log();
+  if (health) *health = healthFromLog(log);
+  return log.find("Level " + std::to_string(level) + " completed.\n") != std::string::npos;
+}
+
 }  // namespace rozidiz::gametest

@@ -33,4 +33,10 @@ int pilotRoutes();
 Flight fly(LevelRunner& run, int level, const Handicap& handicap = {}, double maxSeconds = 240,
            bool trace = false);
 
+// Plays a replay of a level from its start, begun late by delayFrames (the script's first key
+// then comes that many frames later), with ten seconds more of no keys after its end. True
+// when the level was completed; *health: the cart's health by the log.
+bool replayLands(const std::string& script, int level, int delayFrames = 0, float* health = nullptr,
+                 unsigned seed = 1);
+
 }  // namespace rozidiz::gametest

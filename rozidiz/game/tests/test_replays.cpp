@@ -53,10 +53,22 @@ TEST(Replays, EveryShippedLevelIsFinished) {
   }
 }
 
-// A replay is one exact flight: the craft's swing magnifies any change, so a replay's keys
-// shifted by a frame or two end somewhere else, as a player's would. The slack is shown by a
-// pilot with a player's timing: it sees the craft 130 ms (+-50 ms) late, and every press lasts
-// at least 100 ms.
+// A replay does not hang on one exact frame: begun up to three frames late, it still lands.
+TEST(Replays, LandWhenBegunAFewFramesLate) {
+  for (int level = 0; level < shippedLevels(); ++level)
+    for (int late = 1; late <= 3; ++late) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", " + std::to_string(late) + " frames late");
+      const std::string script = readText(fs::path(ROZIDIZ_REPLAYS) / (std::to_string(level) + ".script"));
+      float health = 0;
+      EXPECT_TRUE(gametest::replayLands(script, level, late, &health, 11u + level));
+      EXPECT_GE(health, 0.8f);
+    }
+}
+
+// Still, a replay is one flight: the craft's swing magnifies any change, so a replay's keys
+// each shifted by a frame or two end somewhere else, as a player's would. The levels' slack is
+// shown by the pilot with a player's timing: it sees the craft 130 ms (+-50 ms) late, and
+// every press lasts at least 100 ms.
 TEST(Replays, EveryLevelLandsWithAPlayersTiming) {
   const int levels = shippedLevels();
   ASSERT_EQ(levels, gametest::pilotRoutes());

@@ -74,7 +74,7 @@ int TileEdges(int v, float x, float y, OE_Line out[4]) {
 }
 
 void EmitFlame(float x, float y, float radius, float vx, float vy, int life) {
-  EmitParticle(life, vx, vy, 0x0000FF, x, y, radius, 0x000400, 0x00FAFF, 0, 32);
+  EmitParticle(life, vx, vy, kFlameColorStart, x, y, radius, kFlameColorStep, kFlameColorMax, 0, 32);
 }
 
 // One thruster: false (and the no-fuel sound) when the tank is empty, which ends the step.

@@ -15,6 +15,13 @@ struct ShipState {
 };
 extern ShipState ship;
 
+// Thruster flame particles start orange and turn yellow as they fade (their colour rises by
+// kFlameColorStep a tick up to kFlameColorMax, never below 0): warm colours that keep at least
+// 3:1 against the lands' dark skies and terrain (a blue flame cannot on any dark sky).
+constexpr int kFlameColorStart = 0xFF9040;
+constexpr int kFlameColorStep = 0x000400;
+constexpr int kFlameColorMax = 0xFFF040;
+
 void ShipReset();
 // Puts the ship at the land's start, full tanks, alive, at rest.
 void PlaceShip(float x, float y, float fuel, float life);

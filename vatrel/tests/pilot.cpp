@@ -6,9 +6,10 @@
 //
 //   vatrel_pilot DATA_DIR LAND_NUMBER ROUTE_FILE > landN.script
 //
-// Route file, one step a line ('#' comments):   pass X Y [RADIUS] [SPEED]   |   land
+// Route file, one step a line ('#' comments):   pass X Y [RADIUS] [SPEED]  |  land  |  shot NAME
 //   pass: fly towards the point until within RADIUS (12) at up to SPEED (1.8) pixels per tick;
-//   land: hover over the current target platform, then descend onto it.
+//   land: hover over the current target platform, then descend onto it;
+//   shot: the script saves the frame of that moment as NAME (a picture of the flight).
 #include <core/files.h>
 #include <core/ini.h>
 
@@ -29,6 +30,7 @@ namespace {
 
 struct Step {
   bool land = false;
+  std::string shot;  // a screenshot step when not empty
   float x = 0, y = 0, radius = 12, speed = 1.8f;
 };
 
@@ -83,6 +85,8 @@ int main(int argc, char** argv) {
       Step s;
       if (kind == "land") {
         s.land = true;
+      } else if (kind == "shot") {
+        ls >> s.shot;
       } else {
         ls >> s.x >> s.y;
         if (!(ls >> s.radius)) s.radius = 12;
@@ -136,9 +140,16 @@ int main(int argc, char** argv) {
   int pendingWait = 50;
   int liftOff = 0;  // blocks of straight climb after a landing
   const int maxTicks = 40 * 300;
-  float lowestLife = ship.Life;
+  float lowestLife = ship.Life, lowestFuel = ship.Fuel;
   while (!lands.Completed && ship.Alive && tick < maxTicks && stepIndex < route.size()) {
     const Step& s = route[stepIndex];
+    if (!s.shot.empty()) {
+      if (pendingWait) std::printf("wait %d\n", pendingWait);
+      pendingWait = 0;
+      std::printf("shot %s\n", s.shot.c_str());
+      ++stepIndex;
+      continue;
+    }
     float vxd = 0, vyd = 0;
     if (!s.land) {
       const float dx = s.x - ship.X, dy = s.y - ship.Y, dist = std::hypot(dx, dy);
@@ -189,6 +200,7 @@ int main(int argc, char** argv) {
     runTick();
     pendingWait += 50;
     lowestLife = std::min(lowestLife, ship.Life);
+    lowestFuel = std::min(lowestFuel, ship.Fuel);
     if (liftOff > 0) --liftOff;
     if (s.land && (Target() != target || lands.Completed)) {
       std::fprintf(stderr, "pilot: tick %d landed, fuel %.1f\n", tick, ship.Fuel);
@@ -200,10 +212,10 @@ int main(int argc, char** argv) {
   if (pendingWait) std::printf("wait %d\n", pendingWait);
   std::printf("key up Up\nkey up Left\nkey up Right\nwait 500\nshot land%02d.png\n", number);
   std::fprintf(stderr,
-               "pilot: land %d %s after %d ticks; score %d, fuel %.1f of %.0f, life %.2f (lowest %.2f) "
-               "of %.0f, ship at %.2f %.2f\n",
+               "pilot: land %d %s after %d ticks; score %d, fuel %.1f (lowest %.1f) of %.0f, life %.2f "
+               "(lowest %.2f) of %.0f, ship at %.2f %.2f\n",
                number, lands.Completed ? "completed" : ship.Alive ? "NOT completed" : "DESTROYED", tick,
-               lands.Score, ship.Fuel, lands.Land.FuelCapacity, ship.Life, lowestLife,
+               lands.Score, ship.Fuel, lowestFuel, lands.Land.FuelCapacity, ship.Life, lowestLife,
                lands.Land.LifeCapacity, ship.X, ship.Y);
   return lands.Completed ? 0 : 1;
 }

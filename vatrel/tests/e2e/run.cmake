@@ -1,9 +1,11 @@
 # Runs Vatrel headless on a script and checks what a player would see or what it reports.
 #   cmake -DEXE=... -DSCRIPT=... -DWORKDIR=... [-DARGS=a|b] [-DEXPECT=re1|re2] [-DREJECT=re|...]
-#         [-DEXIT=code] [-DVIDEO=sdl-video-driver] [-DSHOTCHECK=tool] [-DPIXELS=file,x,y,w,h,rrggbb,min[,max]|...] -P run.cmake
+#         [-DEXIT=code] [-DVIDEO=sdl-video-driver] [-DSHOTCHECK=tool] [-DPIXELS=file,x,y,w,h,rrggbb,min[,max]|...]
+#         [-DLAND=n -DLIFE_MIN=x -DFUEL_MIN=y] -P run.cmake
 # EXPECT: regular expressions standard error must match; REJECT: ones it must not match.
 # PIXELS: screenshot checks, at least `min` (and at most `max`) pixels of the colour in the
-# rectangle.
+# rectangle. LAND with LIFE_MIN / FUEL_MIN: the margin a run kept on land n, from the ticks the
+# trace shows on it: its life never below x, its fuel never below y.
 foreach(v EXPECT REJECT ARGS PIXELS)
   string(REPLACE "|" ";" ${v} "${${v}}")
 endforeach()
@@ -37,6 +39,29 @@ foreach(re ${REJECT})
     string(APPEND failed "standard error has: ${re}\n")
   endif()
 endforeach()
+if(DEFINED LAND)
+  string(REGEX MATCHALL "land ${LAND} x [^\n]* fuel [-0-9.]+ life [-0-9.]+" ticks "${err}")
+  if(NOT ticks)
+    string(APPEND failed "no tick on land ${LAND} in the trace\n")
+  endif()
+  set(lowest_fuel "")
+  set(lowest_life "")
+  foreach(t IN LISTS ticks)
+    string(REGEX MATCH "fuel ([-0-9.]+) life ([-0-9.]+)$" _ "${t}")
+    if(lowest_fuel STREQUAL "" OR CMAKE_MATCH_1 LESS lowest_fuel)
+      set(lowest_fuel ${CMAKE_MATCH_1})
+    endif()
+    if(lowest_life STREQUAL "" OR CMAKE_MATCH_2 LESS lowest_life)
+      set(lowest_life ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  if(DEFINED LIFE_MIN AND ticks AND lowest_life LESS LIFE_MIN)
+    string(APPEND failed "life fell to ${lowest_life} on land ${LAND}, below the margin ${LIFE_MIN}\n")
+  endif()
+  if(DEFINED FUEL_MIN AND ticks AND lowest_fuel LESS FUEL_MIN)
+    string(APPEND failed "fuel fell to ${lowest_fuel} on land ${LAND}, below the margin ${FUEL_MIN}\n")
+  endif()
+endif()
 foreach(check ${PIXELS})
   string(REPLACE "," ";" parts "${check}")
   execute_process(COMMAND ${SHOTCHECK} ${parts} WORKING_DIRECTORY ${WORKDIR}

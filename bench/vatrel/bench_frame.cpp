@@ -40,12 +40,12 @@ int main(int argc, char** argv) {
   }
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  // Land 6 has the most terrain; the ship climbs on full thrust for three seconds.
+  // Land 11 has the most terrain; the ship climbs on full thrust for three seconds.
   const std::string script = "/tmp/bench_vatrel_frame." + std::to_string(getpid()) + ".script";
   {
     std::ofstream s(script);
     s << "mouse move 320 240\n";
-    for (int i = 0; i < 5; ++i) s << "wait 50\nkey tap PageUp\n";
+    for (int i = 0; i < 10; ++i) s << "wait 50\nkey tap PageUp\n";
     s << "wait 750\nkey down Up\nwait 3000\n";
   }
   setenv("PLATFORM_SCRIPT", script.c_str(), 1);
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   }
 
   benchmark::Initialize(&argc, argv);
-  times.Register("BM_DrawFrame/land6", "land6");
+  times.Register("BM_DrawFrame/land11", "land11");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

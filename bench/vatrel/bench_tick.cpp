@@ -17,10 +17,10 @@
 namespace {
 
 bool LoadHeavyLand(benchmark::State& state) {
-  auto bytes = ReadDataFile(VATREL_DATA_DIR "/Lands/land08.lnd");
+  auto bytes = ReadDataFile(VATREL_DATA_DIR "/Lands/land12.lnd");
   TLand land;
   if (!bytes || !ParseLand(bytes->data(), bytes->size(), land, nullptr)) {
-    state.SkipWithError("land08.lnd not built");
+    state.SkipWithError("land12.lnd not built");
     return false;
   }
   land.AsteroidRarity = 1;

@@ -1,6 +1,8 @@
 // Distortion mesh: nodes on an even grid over the texture rectangle, drawn cell by cell.
 #include "hge/hgedistort.h"
 
+#include "grid.h"
+
 hgeDistortionMesh::hgeDistortionMesh(int cols, int rows) {
   hge = hgeCreate(HGE_VERSION);
   nCols = cols < 2 ? 2 : cols;
@@ -155,6 +157,7 @@ bool hgeDistortionMesh::renderFlat(float x, float y) {
 
 void hgeDistortionMesh::Render(float x, float y) {
   if (renderFlat(x, y)) return;
+  if (hge::detail::renderGrid(disp_array.data(), nCols, nRows, x, y, quad.tex, quad.blend)) return;
   for (int j = 0; j < nRows - 1; ++j)
     for (int i = 0; i < nCols - 1; ++i) {
       const hgeVertex* n[4] = {&disp_array[j * nCols + i], &disp_array[j * nCols + i + 1],

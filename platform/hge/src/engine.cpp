@@ -6,6 +6,7 @@
 #include <physfs.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -30,6 +31,8 @@
 #include "hge/hge.h"
 #include "hge/testing.h"
 #include "hge/wide.h"
+#include "grid.h"
+#include "raster.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +44,8 @@ struct Texture {
   int w = 0, h = 0;
   bool target = false;
   bool dirty = true;  // surface changed since the last upload
+  SDL_Surface* shadow = nullptr;  // a render target's pixels read back (ARGB8888), or null
+  bool shadowStale = true;        // drawn into since they were read
 };
 
 struct MusicInfo {
@@ -98,6 +103,10 @@ class Engine final : public HGE {
 
   void System_Shutdown() override {
     Channel_StopAll();
+    for (SDL_Texture*& p : gridPicture_) {
+      if (p) SDL_DestroyTexture(p);
+      p = nullptr;
+    }
     for (Texture* t : textures_)
       if (t->tex) {
         SDL_DestroyTexture(t->tex);
@@ -874,6 +883,7 @@ class Engine final : public HGE {
       t = texture(target);
       if (!t || !t->target || !t->tex) return false;
       SDL_SetRenderTarget(r, t->tex);
+      t->shadowStale = true;
     } else {
       host_->bindCanvas();
     }
@@ -1014,6 +1024,217 @@ class Engine final : public HGE {
     drawGeometry(v, idx, 6, t, q->blend);
   }
 
+  bool renderGrid(const hgeVertex* nodes, int cols, int rows, float x, float y, HTEXTURE h,
+                  int blend) {
+    if (g_recordQuads) return false;
+    SDL_Renderer* r = renderer();
+    if (!r) return true;
+    Texture* t = texture(h);
+    if (h && (!t || !upload(t))) t = nullptr;
+    std::vector<SDL_Vertex>& v = gridVertices_;
+    std::vector<int>& idx = gridIndices_;
+    v.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+    for (size_t i = 0; i < v.size(); ++i) {
+      Uint8 a, cr, g, b;
+      splitColor(nodes[i].col, a, cr, g, b);
+      v[i] = SDL_Vertex{{nodes[i].x + x, nodes[i].y + y}, {cr, g, b, a}, {nodes[i].tx, nodes[i].ty}};
+    }
+    // Each cell as its quad would be drawn: (top left, top right, bottom right) and
+    // (top left, bottom right, bottom left).
+    idx.clear();
+    bool opaque = t && t->target && (blend & BLEND_ALPHABLEND);
+    for (int j = 0; j + 1 < rows; ++j)
+      for (int i = 0; i + 1 < cols; ++i) {
+        const int tl = j * cols + i, tr = tl + 1, br = tr + cols, bl = tl + cols;
+        const int alpha[4] = {v[size_t(tl)].color.a, v[size_t(tr)].color.a, v[size_t(br)].color.a,
+                              v[size_t(bl)].color.a};
+        if ((alpha[0] | alpha[1] | alpha[2] | alpha[3]) == 0) continue;
+        opaque = opaque && (alpha[0] & alpha[1] & alpha[2] & alpha[3]) == 0xFF;
+        idx.insert(idx.end(), {tl, tr, br, tl, br, bl});
+      }
+    if (idx.empty()) return true;
+    if (t && (blend & BLEND_ALPHABLEND) && rasterGrid(r, t, cols, rows)) return true;
+    SDL_Texture* tex = t ? t->tex : nullptr;
+    if (tex) {
+      SDL_SetTextureColorMod(tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(tex, 255);
+      SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : blendOf(blend));
+    } else {
+      SDL_SetRenderDrawBlendMode(r, blendOf(blend));
+    }
+    core::renderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(),
+                         static_cast<int>(idx.size()));
+    return true;
+  }
+
+  // SDL's software renderer divides for every pixel of a textured triangle, and a mesh over
+  // the whole screen then costs most of a frame. Here the grid's triangles are rasterised by
+  // the same rule into a picture of the grid's box, which is blended onto the target in one
+  // copy. Not for grids that fold over themselves (their triangles would each blend over the
+  // ones beneath), nor for ones that reach far beyond the target (those are cut first).
+  bool rasterGrid(SDL_Renderer* r, Texture* t, int cols, int rows) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return false;
+    SDL_Rect vp;
+    SDL_RenderGetViewport(r, &vp);
+    if (vp.x != 0 || vp.y != 0) return false;
+    const std::vector<SDL_Vertex>& v = gridVertices_;
+    const std::vector<int>& idx = gridIndices_;
+    float minx = INFINITY, miny = INFINITY, maxx = -INFINITY, maxy = -INFINITY;
+    bool oneColor = true;
+    const SDL_Color c0 = v[size_t(idx[0])].color;
+    for (int i : idx) {
+      const SDL_Vertex& p = v[size_t(i)];
+      // Written so that NaN fails as well.
+      if (!(std::fabs(p.position.x) <= hge::detail::kRasterLimit &&
+            std::fabs(p.position.y) <= hge::detail::kRasterLimit && p.tex_coord.x >= 0 &&
+            p.tex_coord.x <= 1 && p.tex_coord.y >= 0 && p.tex_coord.y <= 1))
+        return false;
+      minx = std::min(minx, p.position.x);
+      maxx = std::max(maxx, p.position.x);
+      miny = std::min(miny, p.position.y);
+      maxy = std::max(maxy, p.position.y);
+      oneColor = oneColor && std::memcmp(&p.color, &c0, sizeof c0) == 0;
+    }
+    int winding = 0;
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+      const int64_t a = hge::detail::rasterArea(v[size_t(idx[i])], v[size_t(idx[i + 1])],
+                                                v[size_t(idx[i + 2])]);
+      const int sign = a > 0 ? 1 : a < 0 ? -1 : 0;
+      if (sign && winding && sign != winding) return false;
+      if (sign) winding = sign;
+    }
+    hge::detail::Pixels src;
+    if (!cpuPixels(r, t, src)) return false;
+
+    // A grid whose outline is still its rectangle, and that does not fold, covers every pixel
+    // of the rectangle once: an opaque picture of one colour is then a plain picture, faded by
+    // the copy's alpha, and nothing of it needs clearing first.
+    const core::ClipBox box = core::visibleBox(r);
+    SDL_Rect whole;
+    const bool covered = src.opaque && oneColor &&
+                         idx.size() == size_t(cols - 1) * size_t(rows - 1) * 6 &&
+                         outlineIsRectangle(cols, rows, whole);
+    int x0, y0, x1, y1;
+    if (covered) {
+      x0 = std::max(static_cast<int>(box.x0), whole.x);
+      y0 = std::max(static_cast<int>(box.y0), whole.y);
+      x1 = std::min(static_cast<int>(box.x1), whole.x + whole.w);
+      y1 = std::min(static_cast<int>(box.y1), whole.y + whole.h);
+    } else {
+      x0 = std::max(static_cast<int>(box.x0), static_cast<int>(std::floor(minx)) - 1);
+      y0 = std::max(static_cast<int>(box.y0), static_cast<int>(std::floor(miny)) - 1);
+      x1 = std::min(static_cast<int>(box.x1), static_cast<int>(std::ceil(maxx)) + 1);
+      y1 = std::min(static_cast<int>(box.y1), static_cast<int>(std::ceil(maxy)) + 1);
+    }
+    if (x0 >= x1 || y0 >= y1) return true;
+    SDL_Texture* picture = gridPicture(r, covered ? 1 : 0, x1, y1);
+    if (!picture) return false;
+    const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(picture, &rect, &pixels, &pitch) != 0) return false;
+    if (!covered)  // what no triangle covers stays transparent
+      for (int y = 0; y < rect.h; ++y)
+        std::memset(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, 0,
+                    static_cast<size_t>(rect.w) * 4);
+    const hge::detail::Pixels dst{static_cast<uint32_t*>(pixels), rect.w, rect.h, pitch / 4};
+    const hge::detail::RasterClip clip{x0, y0, x0, y0, x1, y1};
+    if (covered) {
+      // The colour without its alpha, which the copy applies.
+      std::array<SDL_Vertex, 3> tri;
+      for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        for (size_t k = 0; k < 3; ++k) {
+          tri[k] = v[size_t(idx[i + k])];
+          tri[k].color.a = 255;
+        }
+        hge::detail::rasterTriangle(src, dst, clip, tri[0], tri[1], tri[2]);
+      }
+    } else {
+      for (size_t i = 0; i + 2 < idx.size(); i += 3)
+        hge::detail::rasterTriangle(src, dst, clip, v[size_t(idx[i])], v[size_t(idx[i + 1])],
+                                    v[size_t(idx[i + 2])]);
+    }
+    SDL_UnlockTexture(picture);
+    if (covered) {
+      SDL_SetTextureAlphaMod(picture, c0.a);
+      SDL_SetTextureBlendMode(picture, c0.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderCopy(r, picture, &rect, &rect);
+    return true;
+  }
+
+  // True when the grid's border nodes lie on the sides of one rectangle (whole pixels, as the
+  // software renderer cuts them), given in box.
+  bool outlineIsRectangle(int cols, int rows, SDL_Rect& box) const {
+    const std::vector<SDL_Vertex>& v = gridVertices_;
+    auto px = [&](int c, int r) { return static_cast<int>(v[size_t(r * cols + c)].position.x); };
+    auto py = [&](int c, int r) { return static_cast<int>(v[size_t(r * cols + c)].position.y); };
+    const int x0 = px(0, 0), y0 = py(0, 0), x1 = px(cols - 1, 0), y1 = py(0, rows - 1);
+    if (x1 <= x0 || y1 <= y0) return false;
+    for (int c = 0; c < cols; ++c)
+      if (py(c, 0) != y0 || py(c, rows - 1) != y1) return false;
+    for (int r = 0; r < rows; ++r)
+      if (px(0, r) != x0 || px(cols - 1, r) != x1) return false;
+    box = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    return true;
+  }
+
+  // The picture a grid is drawn into: kind 0 with alpha per pixel, kind 1 opaque; at least
+  // w x h, kept from frame to frame.
+  SDL_Texture* gridPicture(SDL_Renderer* r, int kind, int w, int h) {
+    SDL_Texture*& p = gridPicture_[kind];
+    if (p) {
+      int pw = 0, ph = 0;
+      SDL_QueryTexture(p, nullptr, nullptr, &pw, &ph);
+      if (pw < w || ph < h) {
+        SDL_DestroyTexture(p);
+        p = nullptr;
+      }
+    }
+    if (!p) {
+      int ow = 0, oh = 0;
+      SDL_GetRendererOutputSize(r, &ow, &oh);
+      p = SDL_CreateTexture(r, kind ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                            SDL_TEXTUREACCESS_STREAMING, std::max(w, ow), std::max(h, oh));
+      if (p) SDL_SetTextureBlendMode(p, SDL_BLENDMODE_BLEND);
+    }
+    return p;
+  }
+
+  // The texture's pixels on the CPU: a loaded texture's own surface, a render target's read
+  // back from the renderer once after each time it was drawn into.
+  bool cpuPixels(SDL_Renderer* r, Texture* t, hge::detail::Pixels& out) {
+    if (t->target) {
+      if (!t->tex) return false;
+      if (!t->shadow) {
+        t->shadow = SDL_CreateRGBSurfaceWithFormat(0, t->w, t->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!t->shadow) return false;
+        t->shadowStale = true;
+      }
+      if (t->shadowStale) {
+        // Reading switches the render target, which drops the clip rectangle: both come back.
+        SDL_Texture* prev = SDL_GetRenderTarget(r);
+        const bool clipped = SDL_RenderIsClipEnabled(r);
+        SDL_Rect clip{0, 0, 0, 0};
+        SDL_RenderGetClipRect(r, &clip);
+        SDL_SetRenderTarget(r, t->tex);
+        const bool read = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                               t->shadow->pixels, t->shadow->pitch) == 0;
+        SDL_SetRenderTarget(r, prev);
+        SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
+        if (!read) return false;
+        t->shadowStale = false;
+      }
+    }
+    SDL_Surface* s = t->target ? t->shadow : t->surface;
+    if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    // Targets have no alpha channel: read back, every alpha is 255.
+    out = hge::detail::Pixels{static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4,
+                              t->target};
+    return true;
+  }
+
   void Gfx_SetClipping(int x, int y, int w, int h) override {
     SDL_Renderer* r = renderer();
     if (!r) return;
@@ -1096,6 +1317,7 @@ class Engine final : public HGE {
     if (sceneTarget_ == t) sceneTarget_ = nullptr;
     if (t->tex) SDL_DestroyTexture(t->tex);
     if (t->surface) SDL_FreeSurface(t->surface);
+    if (t->shadow) SDL_FreeSurface(t->shadow);
     delete t;
   }
 
@@ -1198,6 +1420,9 @@ class Engine final : public HGE {
 
   std::set<Texture*> textures_;
   Texture* sceneTarget_ = nullptr;
+  std::vector<SDL_Vertex> gridVertices_;  // the grid being drawn, as SDL vertices
+  std::vector<int> gridIndices_;          // its triangles
+  SDL_Texture* gridPicture_[2] = {};     // the software renderer's pictures of a grid
   bool inScene_ = false;
   bool inLoop_ = false;  // inside System_Start
 };
@@ -1210,6 +1435,12 @@ HGE* hgeCreate(int ver) {
   if (!e) e = new Engine;
   ++e->refs;
   return e;
+}
+
+bool hge::detail::renderGrid(const hgeVertex* nodes, int cols, int rows, float x, float y,
+                             HTEXTURE tex, int blend) {
+  Engine* e = Engine::instance();
+  return e && e->renderGrid(nodes, cols, rows, x, y, tex, blend);
 }
 
 namespace hge::testing {

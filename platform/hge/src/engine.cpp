@@ -1040,16 +1040,31 @@ class Engine final : public HGE {
       v[i] = SDL_Vertex{{nodes[i].x + x, nodes[i].y + y}, {cr, g, b, a}, {nodes[i].tx, nodes[i].ty}};
     }
     // Each cell as its quad would be drawn: (top left, top right, bottom right) and
-    // (top left, bottom right, bottom left).
+    // (top left, bottom right, bottom left). An upright cell of one colour is a plain copy of
+    // its part of the picture, as a quad of its own.
     idx.clear();
     bool opaque = t && t->target && (blend & BLEND_ALPHABLEND);
     for (int j = 0; j + 1 < rows; ++j)
       for (int i = 0; i + 1 < cols; ++i) {
         const int tl = j * cols + i, tr = tl + 1, br = tr + cols, bl = tl + cols;
-        const int alpha[4] = {v[size_t(tl)].color.a, v[size_t(tr)].color.a, v[size_t(br)].color.a,
-                              v[size_t(bl)].color.a};
-        if ((alpha[0] | alpha[1] | alpha[2] | alpha[3]) == 0) continue;
-        opaque = opaque && (alpha[0] & alpha[1] & alpha[2] & alpha[3]) == 0xFF;
+        const hgeVertex* n[4] = {&nodes[tl], &nodes[tr], &nodes[br], &nodes[bl]};
+        if (((n[0]->col | n[1]->col | n[2]->col | n[3]->col) >> 24) == 0) continue;
+        const bool oneColor = n[0]->col == n[1]->col && n[0]->col == n[2]->col && n[0]->col == n[3]->col;
+        if (oneColor && n[0]->y == n[1]->y && n[2]->y == n[3]->y && n[0]->x == n[3]->x &&
+            n[1]->x == n[2]->x && n[0]->ty == n[1]->ty && n[2]->ty == n[3]->ty &&
+            n[0]->tx == n[3]->tx && n[1]->tx == n[2]->tx) {
+          hgeQuad q;
+          for (int k = 0; k < 4; ++k) {
+            q.v[k] = *n[k];
+            q.v[k].x += x;
+            q.v[k].y += y;
+          }
+          q.tex = h;
+          q.blend = blend;
+          Gfx_RenderQuad(&q);
+          continue;
+        }
+        opaque = opaque && ((n[0]->col & n[1]->col & n[2]->col & n[3]->col) >> 24) == 0xFF;
         idx.insert(idx.end(), {tl, tr, br, tl, br, bl});
       }
     if (idx.empty()) return true;

@@ -4,7 +4,12 @@
 // so keys change only every 50 ms, where a frame and a tick start together; the script then
 // replays exactly the ticks flown here.
 //
-//   vatrel_pilot DATA_DIR LAND_NUMBER ROUTE_FILE > landN.script
+//   vatrel_pilot [--every MS] DATA_DIR LAND_NUMBER ROUTE_FILE > landN.script
+//
+// --every MS (a multiple of 50) changes keys only that often, as a player's coarser hand does;
+// the tests fly every land so, since a land only the finest timing can finish is not fair.
+// The exit code is 0 when the land is completed with a fair margin: the ship never below half
+// its life, the tank never below a fifth.
 //
 // Route file, one step a line ('#' comments):   pass X Y [RADIUS] [SPEED]  |  land  |  shot NAME
 //   pass: fly towards the point until within RADIUS (12) at up to SPEED (1.8) pixels per tick;
@@ -49,12 +54,16 @@ struct Keys {
 };
 
 // Chooses the thrusters for the next two ticks so the velocity follows (vxd, vyd).
+// Blocks of 50 ms between key changes: 1 for the pilot's own timing, more for a player's hand.
+int every = 1;
+
 Keys Steer(float vxd, float vyd) {
   Keys k;
   k.up = ship.VY > vyd;
   // A block of side thrust changes VX by 0.12; a narrower band would chatter.
-  if (ship.VX < vxd - 0.07f) k.right = true;
-  if (ship.VX > vxd + 0.07f) k.left = true;
+  const float band = 0.07f * float(every);
+  if (ship.VX < vxd - band) k.right = true;
+  if (ship.VX > vxd + band) k.left = true;
   return k;
 }
 
@@ -67,6 +76,11 @@ const TPlatform* Target() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 6 && std::string(argv[1]) == "--every") {
+    every = std::max(1, std::atoi(argv[2]) / 50);
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 4) {
     std::fprintf(stderr, "usage: vatrel_pilot DATA_DIR LAND_NUMBER ROUTE_FILE\n");
     return 2;
@@ -171,7 +185,7 @@ int main(int argc, char** argv) {
         const float v = std::min(1.0f, 0.02f * dist + 0.1f);
         vxd = dist > 0 ? dx / dist * v : 0;
         vyd = dist > 0 ? dy / dist * v : 0;
-        if (std::fabs(dx) < 3 && std::fabs(dy) < 10 && std::fabs(ship.VX) < 0.1f) descending = true;
+        if (std::fabs(dx) < 3 && std::fabs(dy) < 10 && std::fabs(ship.VX) < 0.1f * float(every)) descending = true;
       } else {
         vxd = std::clamp(dx * 0.05f, -0.2f, 0.2f);
         vyd = p->Y - 7.2f - ship.Y > 14 ? 0.8f : 0.45f;
@@ -196,12 +210,14 @@ int main(int argc, char** argv) {
     if (held.left) fake::engine.held.insert(VK_LEFT);
     if (held.right) fake::engine.held.insert(VK_RIGHT);
     const TPlatform* target = Target();
-    runTick();
-    runTick();
-    pendingWait += 50;
-    lowestLife = std::min(lowestLife, ship.Life);
-    lowestFuel = std::min(lowestFuel, ship.Fuel);
-    if (liftOff > 0) --liftOff;
+    for (int b = 0; b < every; ++b) {
+      runTick();
+      runTick();
+      pendingWait += 50;
+      lowestLife = std::min(lowestLife, ship.Life);
+      lowestFuel = std::min(lowestFuel, ship.Fuel);
+      if (liftOff > 0) --liftOff;
+    }
     if (s.land && (Target() != target || lands.Completed)) {
       std::fprintf(stderr, "pilot: tick %d landed, fuel %.1f\n", tick, ship.Fuel);
       ++stepIndex;
@@ -217,5 +233,10 @@ int main(int argc, char** argv) {
                number, lands.Completed ? "completed" : ship.Alive ? "NOT completed" : "DESTROYED", tick,
                lands.Score, ship.Fuel, lowestFuel, lands.Land.FuelCapacity, ship.Life, lowestLife,
                lands.Land.LifeCapacity, ship.X, ship.Y);
-  return lands.Completed ? 0 : 1;
+  if (!lands.Completed) return 1;
+  if (lowestLife < lands.Land.LifeCapacity / 2 || lowestFuel < lands.Land.FuelCapacity / 5) {
+    std::fprintf(stderr, "pilot: land %d completed without a fair margin\n", number);
+    return 1;
+  }
+  return 0;
 }

@@ -112,4 +112,21 @@ TEST(ShippedLands, FlameShipAndPadsStandOutFromWhatIsBehindThem) {
   }
 }
 
+// The gauges (top left, captions included) and the score (top right) are read against the sky:
+// no terrain and no moon under them.
+TEST(ShippedLands, TheGaugesAndTheScoreStandOnTheSky) {
+  struct Area {
+    const char* what;
+    float x, y, w, h;
+  } areas[] = {{"the fuel and life gauges", 0, 20, 76, 120}, {"the score", 528, 20, 112, 20}};
+  for (const auto& [number, l] : ShippedLands())
+    for (const auto& a : areas) {
+      EXPECT_FALSE(OnMoon(l, a.x, a.y, a.w, a.h)) << "land " << number << ": the moon under " << a.what;
+      for (int c = int(a.x) / kTileSize; c * kTileSize < a.x + a.w; ++c)
+        for (int r = int(a.y) / kTileSize; r * kTileSize < a.y + a.h; ++r)
+          EXPECT_EQ(l.TileGrid[c][r], 0) << "land " << number << ": terrain under " << a.what << " at column "
+                                         << c << ", row " << r;
+    }
+}
+
 }  // namespace

@@ -4,8 +4,6 @@
 //
 //   soundgen OUT_FOLDER      writes sounds/o1.wav .. o4.wav and music/logo.mp3, mainmenu.mp3,
 //                            game.mp3 under OUT_FOLDER
-#include <lame/lame.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,17 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "../../common/synth.h"
+
 namespace {
 
-constexpr int kRate = 22050;       // effects
-constexpr int kMusicRate = 44100;  // music
-constexpr double kTau = 2 * std::numbers::pi;
-using Samples = std::vector<double>;
-
-[[noreturn]] void Die(const std::string& what) {
-  std::fprintf(stderr, "soundgen: %s\n", what.c_str());
-  std::exit(1);
-}
+using namespace synth;
 
 struct Noise {
   uint32_t state = 0x2545F491u;
@@ -38,33 +30,6 @@ struct Noise {
     return double(state) / 2147483648.0 - 1.0;
   }
 };
-
-void Normalise(Samples& s, double peak) {
-  double m = 1e-9;
-  for (double v : s) m = std::max(m, std::fabs(v));
-  for (double& v : s) v *= peak / m;
-}
-
-void WriteWav(const std::filesystem::path& path, const Samples& s) {
-  std::ofstream f(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-  const uint32_t bytes = uint32_t(s.size() * 2);
-  f.write("RIFF", 4);
-  u32(36 + bytes);
-  f.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(kRate);
-  u32(kRate * 2);
-  u16(2);
-  u16(16);
-  f.write("data", 4);
-  u32(bytes);
-  for (double v : s) u16(uint16_t(int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32767))));
-  if (!f) Die("cannot write " + path.string());
-}
 
 // A falling tone with a noisy attack: `from` to `to` Hz over `seconds`.
 Samples Zap(double seconds, double from, double to, double noise, double square, uint32_t seed) {
@@ -152,31 +117,8 @@ auto Snare(uint32_t seed) {
   };
 }
 
-void WriteMp3(const std::filesystem::path& path, Track& track) {
-  double m = 1e-9;
-  for (size_t i = 0; i < track.left.size(); ++i)
-    m = std::max({m, std::fabs(track.left[i]), std::fabs(track.right[i])});
-  std::vector<short> l(track.left.size()), r(track.left.size());
-  for (size_t i = 0; i < l.size(); ++i) {
-    l[i] = short(std::lround(track.left[i] / m * 0.85 * 32767));
-    r[i] = short(std::lround(track.right[i] / m * 0.85 * 32767));
-  }
-  lame_global_flags* lame = lame_init();
-  if (!lame) Die("LAME did not start");
-  lame_set_in_samplerate(lame, kMusicRate);
-  lame_set_num_channels(lame, 2);
-  lame_set_brate(lame, 128);
-  lame_set_quality(lame, 5);
-  if (lame_init_params(lame) < 0) Die("LAME refused its settings");
-  std::vector<unsigned char> mp3(l.size() * 5 / 4 + 7200 + 16384);
-  int n = lame_encode_buffer(lame, l.data(), r.data(), int(l.size()), mp3.data(), int(mp3.size()));
-  if (n < 0) Die("LAME failed");
-  const int tail = lame_encode_flush(lame, mp3.data() + n, int(mp3.size()) - n);
-  lame_close(lame);
-  if (tail < 0) Die("LAME failed at the end");
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(mp3.data()), n + tail);
-  if (!f) Die("cannot write " + path.string());
+void WriteMp3(const std::filesystem::path& path, const Track& track) {
+  synth::WriteMp3(path, track.left, track.right, 0.85);
 }
 
 // The logo sting: a rising swell and a bright chord, as long as the logo's fade (about 7.9 s).

@@ -3,8 +3,6 @@
 //
 //   soundgen OUT_FOLDER     writes Bounce.wav Checkpoint.wav Complete.wav Click.wav Destroy.wav
 //                           NoFuel.wav Pause.wav Engine.wav Music.mp3 into OUT_FOLDER
-#include <lame/lame.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,18 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "../../common/synth.h"
+
 namespace {
 
-constexpr int kRate = 22050;        // effects
-constexpr int kMusicRate = 44100;   // music
-constexpr double kTau = 2 * std::numbers::pi;
-
-using Samples = std::vector<double>;
-
-[[noreturn]] void Die(const std::string& what) {
-  std::fprintf(stderr, "soundgen: %s\n", what.c_str());
-  std::exit(1);
-}
+using namespace synth;
 
 // A small deterministic noise source.
 struct Noise {
@@ -45,12 +36,6 @@ double Env(double t, double attack, double decay) {
   return std::exp(-(t - attack) / decay);
 }
 
-void Normalise(Samples& s, double peak) {
-  double m = 1e-9;
-  for (double v : s) m = std::max(m, std::fabs(v));
-  for (double& v : s) v *= peak / m;
-}
-
 // Short fades at both ends so no effect starts or stops with a click.
 void Fade(Samples& s, double seconds, int rate = kRate) {
   const size_t n = std::min(s.size() / 2, size_t(seconds * rate));
@@ -59,30 +44,6 @@ void Fade(Samples& s, double seconds, int rate = kRate) {
     s[i] *= g;
     s[s.size() - 1 - i] *= g;
   }
-}
-
-void WriteWav(const std::string& path, const Samples& s) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  const uint32_t bytes = uint32_t(s.size() * 2);
-  out.write("RIFF", 4);
-  u32(36 + bytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(kRate);
-  u32(kRate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(bytes);
-  for (double v : s) {
-    const int16_t x = int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
-    out.write(reinterpret_cast<const char*>(&x), 2);
-  }
-  if (!out) Die("cannot write " + path);
 }
 
 // A one-pole low-pass filter run over a signal; `cutoff` in Hz may vary per sample.
@@ -231,30 +192,7 @@ void WriteMusic(const std::string& path) {
     left[i] += 0.35 * right[j];
     right[i] += 0.35 * left[j];
   }
-  double peak = 1e-9;
-  for (size_t i = 0; i < frames; ++i) peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
-  std::vector<short> l(frames), r(frames);
-  for (size_t i = 0; i < frames; ++i) {
-    l[i] = short(std::lround(left[i] / peak * 0.6 * 32767));
-    r[i] = short(std::lround(right[i] / peak * 0.6 * 32767));
-  }
-
-  lame_global_flags* lame = lame_init();
-  if (!lame) Die("LAME cannot start");
-  lame_set_in_samplerate(lame, kMusicRate);
-  lame_set_num_channels(lame, 2);
-  lame_set_brate(lame, 128);
-  lame_set_quality(lame, 5);
-  if (lame_init_params(lame) < 0) Die("LAME refused its settings");
-  std::vector<unsigned char> mp3(frames * 5 / 4 + 7200);
-  int n = lame_encode_buffer(lame, l.data(), r.data(), int(frames), mp3.data(), int(mp3.size()));
-  if (n < 0) Die("LAME failed to encode");
-  int tail = lame_encode_flush(lame, mp3.data() + n, int(mp3.size()) - n);
-  if (tail < 0) Die("LAME failed to finish");
-  lame_close(lame);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(mp3.data()), n + tail);
-  if (!out) Die("cannot write " + path);
+  synth::WriteMp3(path, left, right, 0.6);
 }
 
 }  // namespace

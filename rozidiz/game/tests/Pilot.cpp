@@ -63,6 +63,15 @@ struct Seen {
 
 }  // namespace
 
+Handicap playerTiming(unsigned seed) {
+  Handicap h;
+  h.lagFrames = 8;
+  h.lagJitter = 3;
+  h.minHoldFrames = 6;
+  h.seed = seed;
+  return h;
+}
+
 int pilotRoutes() { return static_cast<int>(routes.size()); }
 
 Flight fly(LevelRunner& run, int level, const Handicap& handicap, double maxSeconds, bool trace) {

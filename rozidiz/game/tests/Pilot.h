@@ -19,6 +19,10 @@ struct Handicap {
   unsigned seed = 1;      // for the jitter
 };
 
+// A player's timing: sees the craft 8 frames (133 ms) late, give or take 3 (50 ms), and holds
+// every press at least 6 frames (100 ms).
+Handicap playerTiming(unsigned seed);
+
 struct Flight {
   bool landed = false;  // the level was completed
   int frames = 0;       // frames flown

@@ -69,12 +69,7 @@ int main(int argc, char** argv) {
   Outcome o = flyOnce(level, handicap, trace);
   for (unsigned seed = 1; !handicapped && seed <= 20 && !steady(o.flight, level); ++seed) {
     std::fprintf(stderr, "level %d: flight %u does not land when begun late; again\n", level, seed - 1);
-    Handicap player;
-    player.lagFrames = 8;
-    player.lagJitter = 3;
-    player.minHoldFrames = 6;
-    player.seed = seed;
-    o = flyOnce(level, player, trace);
+    o = flyOnce(level, playerTiming(seed), trace);
   }
   std::fputs(o.flight.script.c_str(), stdout);
   std::fprintf(stderr, "level %d: %s after %.2f s\n", level, o.flight.landed ? "completed" : "NOT completed",

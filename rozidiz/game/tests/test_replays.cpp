@@ -1,9 +1,9 @@
 // Every shipped level is flown to its pad by its replay script (tests/replays/N.script): this
 // proves each level can be finished, with most of the cart's health, and guards the physics
 // against changes that would alter the flight. The same script must also give the same flight
-// whatever the craft's random construction place was. And no level asks for a machine's
-// timing: the pilot that wrote the replays still lands each one when it reacts late and
-// presses no key shorter than a quick tap.
+// whatever the craft's random construction place was, and still land when begun a few frames
+// late. And no level asks for a machine's timing: the pilot that wrote the replays still lands
+// each one when it reacts late and presses no key shorter than a quick tap.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,12 +76,7 @@ TEST(Replays, EveryLevelLandsWithAPlayersTiming) {
     SCOPED_TRACE("level " + std::to_string(level));
     LevelRunner run(gametest::shippedProgramDir(), 3u + level);
     ASSERT_TRUE(run.start(level));
-    gametest::Handicap late;
-    late.lagFrames = 8;
-    late.lagJitter = 3;
-    late.minHoldFrames = 6;
-    late.seed = 1u + level;
-    const gametest::Flight flight = gametest::fly(run, level, late);
+    const gametest::Flight flight = gametest::fly(run, level, gametest::playerTiming(1u + level));
     EXPECT_TRUE(flight.landed) << run.log();
     EXPECT_GE(gametest::healthFromLog(run.log()), 0.8f) << run.log();
   }

@@ -10,6 +10,14 @@
 
 #include "core/files.h"
 
+// PhysFS finds its base folder through /proc/self/exe, which the browser's file system lacks;
+// there it takes the folder from argv0 instead (we mount every pack by its full path).
+#ifdef __EMSCRIPTEN__
+static constexpr const char* kPhysfsArgv0 = "/";
+#else
+static constexpr const char* kPhysfsArgv0 = nullptr;
+#endif
+
 namespace asphyre {
 namespace {
 
@@ -23,7 +31,7 @@ std::string physfsError() {
 }
 
 bool acquirePhysfs(std::string* error) {
-  if (g_physfsUsers == 0 && !PHYSFS_isInit() && !PHYSFS_init(nullptr)) {
+  if (g_physfsUsers == 0 && !PHYSFS_isInit() && !PHYSFS_init(kPhysfsArgv0)) {
     if (error) *error = "PhysFS: " + physfsError();
     return false;
   }

@@ -34,6 +34,14 @@
 #include "grid.h"
 #include "raster.h"
 
+// PhysFS finds its base folder through /proc/self/exe, which the browser's file system lacks;
+// there it takes the folder from argv0 instead (we mount every pack by its full path).
+#ifdef __EMSCRIPTEN__
+static constexpr const char* kPhysfsArgv0 = "/";
+#else
+static constexpr const char* kPhysfsArgv0 = nullptr;
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -403,7 +411,7 @@ class Engine final : public HGE {
 
   bool Resource_AttachPack(const wchar_t* filename, const wchar_t* password) override {
     if (!filename || !*filename) return false;
-    if (!PHYSFS_isInit() && !PHYSFS_init(nullptr)) {
+    if (!PHYSFS_isInit() && !PHYSFS_init(kPhysfsArgv0)) {
       log(L"Can't attach resource pack %s: %S", filename, PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
       return false;
     }

@@ -334,11 +334,36 @@ void drawEllipse(float x, float y, float rx, float ry, uint32_t color, int32_t a
   drawContour(ellipseContour(x + o.x, y + o.y, rx, ry, segments), colorOf(color, alpha), flags);
 }
 
+// The canvas's pixel format when it has no alpha channel (SDL's software renderer in a real
+// window takes the window's), else 0.
+Uint32 plainCanvasFormat() {
+  Engine& e = engine();
+  Uint32 format = 0;
+  if (!e.host || !e.host->canvas() ||
+      SDL_QueryTexture(e.host->canvas(), &format, nullptr, nullptr, nullptr) != 0)
+    return 0;
+  return SDL_ISPIXELFORMAT_ALPHA(format) || SDL_BYTESPERPIXEL(format) != 4 ? 0 : format;
+}
+
 SDL_Texture* sdlTexture(Texture& t) {
   SDL_Renderer* r = renderer();
   if (!r || !t.surface) return nullptr;
   if (!t.texture) {
-    t.texture = SDL_CreateTextureFromSurface(r, t.surface);
+    // An opaque picture on a canvas without alpha is kept in the canvas's format: drawn whole
+    // it is then a plain copy, and faded the blend of one alpha for the whole picture, where a
+    // picture with alpha goes through the slowest of the software renderer's blends.
+    if (const Uint32 format = t.opaque ? plainCanvasFormat() : 0) {
+      if (SDL_Surface* s = SDL_ConvertSurfaceFormat(t.surface, format, 0)) {
+        t.texture = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+        if (t.texture && SDL_UpdateTexture(t.texture, nullptr, s->pixels, s->pitch) != 0) {
+          SDL_DestroyTexture(t.texture);
+          t.texture = nullptr;
+        }
+        SDL_FreeSurface(s);
+      }
+      t.plain = t.texture != nullptr;
+    }
+    if (!t.texture) t.texture = SDL_CreateTextureFromSurface(r, t.surface);
     if (!t.texture) return nullptr;
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.texture, t.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -346,13 +371,25 @@ SDL_Texture* sdlTexture(Texture& t) {
   return t.texture;
 }
 
+// True when the sprite, drawn at dst whole and unturned, covers every pixel of the canvas with
+// opaque pixels: what lay beneath does not show.
+bool coversCanvas(const Texture& t, const SDL_FRect& dst, int32_t alpha, float angle, int flip) {
+  Engine& e = engine();
+  if (!t.opaque || alpha != 255 || flip != SDL_FLIP_NONE || std::fmod(angle, 360.0f) != 0 ||
+      !e.host)
+    return false;
+  // The software renderer takes whole pixels (cut towards 0) of the place.
+  return dst.x <= 0 && dst.y <= 0 &&
+         static_cast<double>(static_cast<int>(dst.x)) + static_cast<int>(dst.w) >= e.host->width() &&
+         static_cast<double>(static_cast<int>(dst.y)) + static_cast<int>(dst.h) >= e.host->height();
+}
+
 // Draws the part src of texture t into the rectangle (x, y, w, h), turned about its centre.
 void drawSprite(int32_t handle, float x, float y, float w, float h, const SDL_Rect* src,
                 int32_t alpha, float angle) {
   Texture* t = texture(handle);
-  if (!t || !renderer()) return;
-  SDL_Texture* tex = sdlTexture(*t);
-  if (!tex) return;
+  Engine& e = engine();
+  if (!t || !e.host || !e.host->renderer()) return;
   alpha = std::clamp<int32_t>(alpha, 0, 255);
   if (alpha == 0 || w == 0 || h == 0 || !std::isfinite(w) || !std::isfinite(h)) return;
   Vec o = cameraOffset();
@@ -369,8 +406,19 @@ void drawSprite(int32_t handle, float x, float y, float w, float h, const SDL_Re
   }
   SDL_FRect dst{x + o.x, y + o.y, w, h};
   if (!std::isfinite(dst.x) || !std::isfinite(dst.y) || !std::isfinite(angle)) return;
+  // A frame that begins with an opaque picture over the whole canvas need not be cleared.
+  if (e.clearPending && src == nullptr && coversCanvas(*t, dst, alpha, angle, flip))
+    e.clearPending = false;
+  SDL_Texture* tex = sdlTexture(*t);
+  if (!tex) return;
   SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(alpha));
   SDL_SetTextureColorMod(tex, 255, 255, 255);
+  // Upright and opaque, a plain picture is a plain copy; turned, SDL gives it an alpha channel
+  // for the corners and blends it.
+  if (t->plain)
+    SDL_SetTextureBlendMode(tex, alpha == 255 && flip == SDL_FLIP_NONE && std::fmod(angle, 360.0f) == 0
+                                     ? SDL_BLENDMODE_NONE
+                                     : SDL_BLENDMODE_BLEND);
   core::renderCopy(renderer(), tex, src, dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip),
                    true);
 }
@@ -380,7 +428,13 @@ void drawSprite(int32_t handle, float x, float y, float w, float h, const SDL_Re
 SDL_Renderer* renderer() {
   Engine& e = engine();
   ++e.drawSerial;
-  return e.host ? e.host->renderer() : nullptr;
+  SDL_Renderer* r = e.host ? e.host->renderer() : nullptr;
+  if (r && e.clearPending) {
+    e.clearPending = false;
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+  }
+  return r;
 }
 
 Texture* texture(int32_t handle) {
@@ -395,6 +449,18 @@ int32_t addTexture(SDL_Surface* argb, bool smooth) {
   t->width = argb->w;
   t->height = argb->h;
   t->smooth = smooth;
+  t->opaque = true;
+  SDL_LockSurface(argb);
+  for (int y = 0; y < argb->h && t->opaque; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                        static_cast<size_t>(y) * argb->pitch);
+    for (int x = 0; x < argb->w; ++x)
+      if ((row[x] >> 24) != 0xFF) {
+        t->opaque = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(argb);
   auto& ts = engine().textures;
   ts.push_back(std::move(t));
   return static_cast<int32_t>(ts.size());
@@ -405,6 +471,7 @@ void releaseTextures() {
     if (t && t->texture) {
       SDL_DestroyTexture(t->texture);
       t->texture = nullptr;
+      t->plain = false;
     }
 }
 
@@ -413,9 +480,10 @@ void beginFrameDrawing() {
   if (!r) return;
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
+  engine().clearPending = true;
 }
+
+void endFrameDrawing() { renderer(); }
 
 // Transparent pixels take the colour of an opaque neighbour (alpha stays 0), so that a picture
 // scaled with linear filtering does not show a dark (or key-coloured) fringe round its shapes.

@@ -38,6 +38,8 @@ struct Texture {
   int width = 0, height = 0;
   int frameWidth = 0, frameHeight = 0;  // 0: the whole picture is one frame
   bool smooth = false;
+  bool opaque = false;  // every pixel's alpha is 255
+  bool plain = false;   // texture is in the canvas's own format, which has no alpha
 };
 
 struct Font {
@@ -91,6 +93,9 @@ struct Engine {
   // Counts every use of the renderer; with the last opaque filled shape it tells whether an
   // outline comes straight after the fill of the same shape (see drawContour).
   uint64_t drawSerial = 0;
+  // The canvas is cleared at the first use of the renderer in a frame (or before presenting),
+  // unless the frame begins with an opaque picture over the whole canvas.
+  bool clearPending = false;
   struct {
     uint64_t serial = 0;
     std::vector<float> points;
@@ -132,6 +137,7 @@ void setCallback(uint64_t id);
 
 // Drawing: called by the loop.
 void beginFrameDrawing();
+void endFrameDrawing();               // before presenting
 void releaseTextures();               // before the renderer goes away
 SDL_Renderer* renderer();
 Texture* texture(int32_t handle);

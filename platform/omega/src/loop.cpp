@@ -156,6 +156,7 @@ void OE_Init(int32_t, int32_t) {
     if (e.host->frameWanted()) {
       beginFrameDrawing();
       runProcedure(OMEGA_PROC_DRAW);
+      endFrameDrawing();
       e.host->present();
     }
     inputFrameEnd();

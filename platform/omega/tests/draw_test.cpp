@@ -41,11 +41,12 @@ class Canvas : public ::testing::Test {
   }
   std::filesystem::path script_;
 
-  // 0xRRGGBB of one canvas pixel.
+  // 0xRRGGBB of one canvas pixel (read past the engine, which would clear a frame not yet
+  // cleared).
   static uint32_t at(int x, int y) {
     uint32_t px = 0;
     SDL_Rect one{x, y, 1, 1};
-    SDL_RenderReadPixels(omega::renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+    SDL_RenderReadPixels(omega::engine().host->renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
     return px & 0xFFFFFF;
   }
 };
@@ -144,6 +145,39 @@ TEST_F(Canvas, ACutPastThePictureShowsThePictureAtItsScale) {
   CSprite_Draw(tex, 4, 20, 10, 4, &part, 255, 0, 1);
   EXPECT_EQ(at(13, 21), 0x00FF00u);
   EXPECT_EQ(at(14, 21), 0u);
+}
+
+// The canvas is cleared at the start of each frame unless the frame begins with an opaque picture
+// over all of it: whatever else comes first, nothing of the frame before may show.
+TEST_F(Canvas, EachFrameStartsBlackUnlessAnOpaquePictureCoversIt) {
+  auto picture = [](uint32_t argb, int holeX) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x)
+        static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = x == holeX && y == 3 ? 0 : argb;
+    return omega::addTexture(s, false);
+  };
+  const int32_t green = picture(0xFF00FF00, -1), holed = picture(0xFFFF0000, 3);
+  struct Frame {
+    const char* what;
+    int32_t tex;
+    float x, y, w, h;
+    int32_t alpha;
+    uint32_t at3, at15;  // expected at (3, 3) and (15, 15)
+  } frames[] = {
+      {"opaque over all", green, 0, 0, 64, 48, 255, 0x00FF00, 0x00FF00},
+      {"a hole in it", holed, 0, 0, 64, 48, 255, 0, 0xFF0000},
+      {"part of the canvas", green, 10, 10, 20, 20, 255, 0, 0x00FF00},
+      {"nothing drawn", 0, 0, 0, 0, 0, 0, 0, 0},
+      {"faded", green, -1, -1, 66, 50, 128, 0x008000, 0x008000},
+  };
+  for (const Frame& f : frames) {
+    omega::beginFrameDrawing();
+    if (f.tex) SSprite_Draw(f.tex, f.x, f.y, f.w, f.h, f.alpha, 0, 1);
+    omega::endFrameDrawing();
+    EXPECT_TRUE(near(at(3, 3), f.at3)) << f.what << ": " << std::hex << at(3, 3);
+    EXPECT_TRUE(near(at(15, 15), f.at15)) << f.what << ": " << std::hex << at(15, 15);
+  }
 }
 
 }  // namespace

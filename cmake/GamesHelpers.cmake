@@ -6,6 +6,8 @@ function(games_test)
   cmake_parse_arguments(T "" "NAME;WORKDIR" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # test_files.h: a fresh folder of a test's own, a whole file read back.
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/platform/core/tests/support)
   if(NOT T_WORKDIR)
     set(T_WORKDIR ${CMAKE_CURRENT_BINARY_DIR})
   endif()

@@ -19,17 +19,12 @@
 
 #include "game/Terrain.h"
 #include "ui/ProfileStore.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
+using testfiles::readText;
 
 namespace {
-
-std::string readText(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 fs::path exe() {
   const char* e = std::getenv("ROZIDIZ_EXE");
@@ -75,6 +70,18 @@ class E2E : public ::testing::Test {
     r.log = readText(userDir() / "game.log");
     r.err = readText(err);
     return r;
+  }
+
+  // A flat floor at y 500 with the pad in its middle (400, 496), the craft starting above the
+  // floor at x startX.
+  static rozidiz::TerrainFile flatFloor(int32_t startX) {
+    rozidiz::TerrainFile level;
+    level.startX = startX;
+    level.startY = 420;
+    level.padX = 400;
+    level.padY = 496;
+    level.segments.push_back({10, 500, 790, 500});
+    return level;
   }
 
   // A copy of the program with its data and this level as the only one (data/ter/0.ter).
@@ -159,6 +166,20 @@ const rozidiz::ProfileValue* valueOf(const rozidiz::Profile& p, const std::wstri
   for (const auto& v : p.values)
     if (v.name == name) return &v;
   return nullptr;
+}
+
+// The run completed level 0, then said "You win!", and the pilot's profile in
+// profileFile has a score.
+void expectWonWithAScore(const Result& r, const fs::path& profileFile) {
+  EXPECT_EQ(r.code, 0) << r.err;
+  size_t done = r.log.find("Level 0 completed.\n"), win = r.log.find("You win!\n");
+  ASSERT_NE(done, std::string::npos) << r.log;
+  ASSERT_NE(win, std::string::npos);
+  EXPECT_LT(done, win);
+  auto profiles = profilesIn(profileFile);
+  ASSERT_EQ(profiles.size(), 1u);
+  ASSERT_NE(valueOf(profiles[0], L"SCORE"), nullptr);
+  EXPECT_GT(valueOf(profiles[0], L"SCORE")->integer, 0);
 }
 
 // Screen places of the menus (see data/gui.res).
@@ -315,24 +336,13 @@ TEST_F(E2E, NamingRulesOnTheProfileScreen) {
 // With a selected profile and one level whose pad lies where the craft settles, the main
 // menu's background game completes the level by itself and the records reach the disk.
 TEST_F(E2E, MenuBackgroundGameCompletesTheLevel) {
-  rozidiz::TerrainFile level;
-  level.startX = 400;
-  level.startY = 420;
-  level.padX = 400;
-  level.padY = 496;
-  level.segments.push_back({10, 500, 790, 500});
-  fs::path program = programWithLevel(level);
+  fs::path program = programWithLevel(flatFloor(400));
   writeAnn();
   Result r = run("wait 30000\n", program);
-  EXPECT_EQ(r.code, 0) << r.err;
-  size_t done = r.log.find("Level 0 completed.\n"), win = r.log.find("You win!\n");
-  ASSERT_NE(done, std::string::npos) << r.log;
-  ASSERT_NE(win, std::string::npos);
-  EXPECT_LT(done, win);
+  expectWonWithAScore(r, userDir() / "profile.dat");
+  if (HasFatalFailure()) return;
   auto profiles = profilesIn(userDir() / "profile.dat");
-  ASSERT_EQ(profiles.size(), 1u);
-  ASSERT_NE(valueOf(profiles[0], L"SCORE"), nullptr);
-  EXPECT_GT(valueOf(profiles[0], L"SCORE")->integer, 0);
+  ASSERT_NE(valueOf(profiles[0], L"TIME"), nullptr);
   EXPECT_GT(valueOf(profiles[0], L"TIME")->integer, 0);
 }
 
@@ -571,13 +581,7 @@ TEST_F(E2E, MenuShowsTheLevelWithOrWithoutAPilot) {
 // it; in flight the stick pushes the cart right along the ground onto the pad, and the level is
 // completed with the health bar still full.
 TEST_F(E2E, ControllerPlaysFromTheMenuAndLands) {
-  rozidiz::TerrainFile level;
-  level.startX = 330;
-  level.startY = 420;
-  level.padX = 400;
-  level.padY = 496;
-  level.segments.push_back({10, 500, 790, 500});
-  fs::path program = programWithLevel(level);
+  fs::path program = programWithLevel(flatFloor(330));
   writeAnn();
   // 0.9 of full tilt towards (400, 316): 528 pixels a second, 58 frames.
   std::string script = "wait 1500\npad axis leftx 0.7062\npad axis lefty 0.5579\nwait 966\n"
@@ -585,14 +589,8 @@ TEST_F(E2E, ControllerPlaysFromTheMenuAndLands) {
                        "\nwait 17\npad down a\nwait 50\npad up a\nwait 1500\npad axis leftx 1\nwait 1650\n"
                        "pad axis leftx 0\nwait 500\nshot " + (dir / "pad.png").string() + "\nwait 10000\n";
   Result r = run(script, program);
-  EXPECT_EQ(r.code, 0) << r.err;
-  size_t done = r.log.find("Level 0 completed.\n"), win = r.log.find("You win!\n");
-  ASSERT_NE(done, std::string::npos) << r.log;
-  ASSERT_NE(win, std::string::npos);
-  auto profiles = profilesIn(userDir() / "profile.dat");
-  ASSERT_EQ(profiles.size(), 1u);
-  ASSERT_NE(valueOf(profiles[0], L"SCORE"), nullptr);
-  EXPECT_GT(valueOf(profiles[0], L"SCORE")->integer, 0);
+  expectWonWithAScore(r, userDir() / "profile.dat");
+  if (HasFatalFailure()) return;
   // The pointer reached Play: the button is lit (orange) under it, Profile stays blue ...
   Picture menu = load(dir / "menu.png");
   ASSERT_EQ(menu.w, 800);

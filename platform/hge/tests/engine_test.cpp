@@ -13,24 +13,14 @@
 #include "hge/hge.h"
 #include "hge/testing.h"
 #include "hge/wide.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
+using testfiles::readText;
 
 namespace {
 
-fs::path tempDir(const std::string& name) {
-  fs::path p = fs::temp_directory_path() / ("hge-test-" + std::to_string(::getpid())) / name;
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
-
-std::string readText(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+fs::path tempDir(const std::string& name) { return testfiles::freshDir("hge-test", name); }
 
 int countOf(const std::string& text, const std::string& what) {
   int n = 0;

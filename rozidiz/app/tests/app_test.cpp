@@ -15,25 +15,15 @@
 #include "hge/hge.h"
 #include "hge/testing.h"
 #include "hge/wide.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
+using testfiles::readText;
 using namespace rozidiz;
 
 namespace {
 
-fs::path tempDir(const std::string& name) {
-  fs::path p = fs::temp_directory_path() / ("rozidiz-app-test-" + std::to_string(::getpid())) / name;
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
-
-std::string readText(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+fs::path tempDir(const std::string& name) { return testfiles::freshDir("rozidiz-app-test", name); }
 
 }  // namespace
 

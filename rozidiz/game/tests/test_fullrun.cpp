@@ -15,15 +15,10 @@
 #include "LevelRunner.h"
 #include "ui/ProfileStore.h"
 #include "hge/wide.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-std::string readText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-}  // namespace
+using testfiles::readText;
 
 TEST(FullRun, EveryLevelFlownInTheProgram) {
   const fs::path exe = ROZIDIZ_EXE;

@@ -13,17 +13,14 @@
 #include "LevelRunner.h"
 #include "Pilot.h"
 #include "game/Player.h"
+#include "test_files.h"
 
 using namespace rozidiz;
 using rozidiz::gametest::LevelRunner;
 namespace fs = std::filesystem;
+using testfiles::readText;
 
 namespace {
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 int shippedLevels() {
   int n = 0;

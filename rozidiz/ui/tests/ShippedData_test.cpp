@@ -13,20 +13,11 @@
 #include "hge/wide.h"
 #include "ui/ResourceManager.h"
 #include "ui/StringTable.h"
+#include "test_files.h"
 
 using namespace rozidiz;
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-}  // namespace
+using testfiles::readText;
 
 TEST(ShippedData, EveryNameTheGameUsesLoadsWithoutALogLine) {
   const fs::path dir = ROZIDIZ_OUT_DIR;

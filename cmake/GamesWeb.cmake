@@ -17,4 +17,6 @@ endfunction()
 string(APPEND CMAKE_EXE_LINKER_FLAGS
   " -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864"
   " -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1 -lidbfs.js"
-  " -sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain -sMODULARIZE=0 -sINVOKE_RUN=1")
+  " -sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain -sMODULARIZE=0 -sINVOKE_RUN=1"
+  # SDL 2.26's audio calls two runtime helpers that this emscripten leaves out unless asked.
+  " '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall'")

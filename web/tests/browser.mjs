@@ -17,7 +17,7 @@ export async function launch({ width = 1280, height = 900 } = {}) {
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--autoplay-policy=user-gesture-required', `--window-size=${width},${height}`,
     `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank',
-  ], { stdio: ['ignore', 'ignore', 'pipe'] });
+  ], { stdio: ['ignore', 'ignore', 'pipe'], detached: true });  // its own group: its helpers end with it
   let stderr = '';
   proc.stderr.on('data', (d) => { stderr += d; });
   const portFile = path.join(profile, 'DevToolsActivePort');
@@ -37,8 +37,17 @@ export async function launch({ width = 1280, height = 900 } = {}) {
   await new Promise((ok, bad) => { ws.onopen = ok; ws.onerror = () => bad(new Error('no DevTools connection')); });
   let next = 1;
   const waiting = new Map();
+  // What the page said on its console and what it threw, for the report of a failed run.
+  const consoleLines = [];
   ws.onmessage = (m) => {
     const msg = JSON.parse(m.data);
+    if (msg.method === 'Runtime.consoleAPICalled') {
+      consoleLines.push(msg.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
+    } else if (msg.method === 'Runtime.exceptionThrown') {
+      const d = msg.params.exceptionDetails;
+      consoleLines.push('uncaught: ' + ((d.exception && d.exception.description) || d.text));
+    }
+    if (consoleLines.length > 500) consoleLines.splice(0, 250);
     if (msg.id && waiting.has(msg.id)) {
       const { ok, bad } = waiting.get(msg.id);
       waiting.delete(msg.id);
@@ -55,6 +64,7 @@ export async function launch({ width = 1280, height = 900 } = {}) {
   await send('Runtime.enable');
   const browser = {
     send,
+    console: consoleLines,
     async open(url) { await send('Page.navigate', { url }); },
     async eval(expression) {
       const r = await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
@@ -85,10 +95,16 @@ export async function launch({ width = 1280, height = 900 } = {}) {
     },
     async close() {
       try { ws.close(); } catch { /* gone */ }
-      proc.kill('SIGTERM');
+      const group = (signal) => { try { process.kill(-proc.pid, signal); } catch { /* gone */ } };
+      group('SIGTERM');
       await new Promise((r) => { proc.once('exit', r); setTimeout(r, 3000); });
-      if (proc.exitCode === null) proc.kill('SIGKILL');
-      rmSync(profile, { recursive: true, force: true });
+      await sleep(300);
+      group('SIGKILL');
+      try {
+        rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      } catch (e) {
+        console.warn(`the browser profile ${profile} is left: ${e.message}`);
+      }
     },
   };
   return browser;

@@ -87,7 +87,7 @@ try {
       log: web.log.slice(-20) })`).catch(() => ({ code: 'no page', shots: {}, log: [] }));
     check(done && result.code === 0, `${name} page played its script`,
       `exit ${result.code}, ${result.frames} frames in ${((Date.now() - t0) / 1000).toFixed(1)} s` +
-      (result.code === 0 ? '' : '\n  ' + result.log.join('\n  ')));
+      (result.code === 0 ? '' : '\n  ' + result.log.concat(browser.console.slice(-10)).join('\n  ')));
     for (const shot of shotNames(g.script)) {
       const webShot = result.shots[shot];
       let nativeShot = null;
@@ -123,8 +123,8 @@ try {
     check(ready && kept > 0, 'rozidiz keeps profile.dat across a reload', `${kept} bytes`);
   }
 } finally {
-  await browser.close();
   server.stop();
+  await browser.close();
 }
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

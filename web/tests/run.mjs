@@ -113,6 +113,19 @@ try {
     check(ready && seen, 'vatrel takes the Up key pressed on the page');
   }
 
+  if (chosen.includes('kimbrel')) {
+    // A click on the page's scaled canvas lands on the game's pixel under it: New Game, at
+    // (200, 100) of Kimbrel's 1024 x 768, starts level 1 from the menu.
+    await browser.open(`${server.url}kimbrel/index.html?trace=1`);
+    const menu = await browser.until("window.web && web.log.some((l) => / state menu$/.test(l))", 30000);
+    const box = await browser.eval(`(() => { const r = canvas.getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height]; })()`);
+    await browser.click(box[0] + (200 * box[2]) / 1024, box[1] + (100 * box[3]) / 768);
+    const started = await browser.until("web.log.some((l) => / state game$/.test(l))", 5000);
+    check(menu && started, 'kimbrel starts a game on a click on its scaled canvas',
+      `canvas ${box.map(Math.round).join(',')}`);
+  }
+
   if (chosen.includes('rozidiz')) {
     // rozidiz's script saved two pilots; a reload of the page (same browser) still has them.
     await browser.open(`${server.url}rozidiz/index.html`);

@@ -132,6 +132,11 @@ bool Host::open(const HostConfig& config, std::string* error) {
       canvasFormat_ = SDL_PIXELFORMAT_ARGB8888;
     config_.smoothScaling = false;
   }
+#ifdef __EMSCRIPTEN__
+  // SDL's window surface in the page is XBGR8888 (the HTML canvas's byte order), whatever the
+  // window's reported format: the game drawn in it spares a swizzle of every pixel a frame.
+  if (software_) canvasFormat_ = SDL_PIXELFORMAT_BGR888;
+#endif
   canvas_ = makeCanvas(config_.width, config_.height);
   if (!canvas_) {
     if (error) *error = SDL_GetError();

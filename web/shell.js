@@ -43,8 +43,8 @@
     status(code === 0 ? 'Ended' : 'Ended (' + (why || 'exit code ' + code) + ')');
   }
 
-  // ---- The canvas fills the stage, keeping the game's shape (letterboxed). The program's window
-  // follows the canvas's size (SDL reads it) and scales the game into it.
+  // ---- The canvas fills the stage, keeping the game's shape (letterboxed). Its pixels stay the
+  // game's own (the program's window does not resize); the browser scales them.
   function fit() {
     if (document.fullscreenElement === canvas) return;  // the program's own full screen
     const box = stage.getBoundingClientRect();

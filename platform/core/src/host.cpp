@@ -79,7 +79,14 @@ bool Host::open(const HostConfig& config, std::string* error) {
   // starts in the page, and full screen is the player's (Alt+Enter or the page's button).
   config_.fullscreen = false;
 #endif
+#ifdef __EMSCRIPTEN__
+  // The HTML canvas keeps the game's resolution and the page scales it (letterboxed, by the
+  // browser, for nothing): a resizable window would take the canvas's CSS size and have every
+  // frame stretched in software.
+  Uint32 flags = 0;
+#else
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (config_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   windowedW_ = config_.width;
   windowedH_ = config_.height;

@@ -46,3 +46,7 @@ const server = createServer(async (req, res) => {
 server.listen(port, '127.0.0.1', () => {
   console.log(`serving http://127.0.0.1:${server.address().port}/`);
 });
+server.on('error', (e) => {
+  console.error(`serve: cannot listen on 127.0.0.1:${port}: ${e.message}`);
+  process.exit(1);
+});

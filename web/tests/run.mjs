@@ -111,6 +111,14 @@ try {
     await browser.key('ArrowUp', 'ArrowUp', 38, 600);
     const seen = await browser.until("web.log.some((l) => / keys 100$/.test(l))", 5000);
     check(ready && seen, 'vatrel takes the Up key pressed on the page');
+    // Alt+Enter asks the browser for full screen, as the desktop game toggles it.
+    const alt = { key: 'Alt', code: 'AltLeft', windowsVirtualKeyCode: 18, modifiers: 1 };
+    const enter = { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, modifiers: 1 };
+    await browser.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...alt });
+    await browser.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...enter });
+    await browser.send('Input.dispatchKeyEvent', { type: 'keyUp', ...enter });
+    await browser.send('Input.dispatchKeyEvent', { type: 'keyUp', ...alt });
+    check(await browser.until('document.fullscreenElement !== null', 5000), 'vatrel goes full screen on Alt+Enter');
   }
 
   if (chosen.includes('kimbrel')) {

@@ -116,7 +116,11 @@ try {
     const enter = { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, modifiers: 1 };
     await browser.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...alt });
     await browser.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...enter });
+    // Held as a player holds them: the program asks for full screen when it reads the key, and
+    // the browser grants it in the page's next input handler (the key's release).
+    await new Promise((r) => setTimeout(r, 150));
     await browser.send('Input.dispatchKeyEvent', { type: 'keyUp', ...enter });
+    await new Promise((r) => setTimeout(r, 50));
     await browser.send('Input.dispatchKeyEvent', { type: 'keyUp', ...alt });
     check(await browser.until('document.fullscreenElement !== null', 5000), 'vatrel goes full screen on Alt+Enter');
   }

@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (s->w <= 0 || s->h <= 0 || s->w > core::kMaxPictureSide || s->h > core::kMaxPictureSide ||
+      static_cast<long long>(s->w) * s->h > core::kMaxPicturePixels ||
       s->format->format != SDL_PIXELFORMAT_ARGB8888)
     std::abort();
   SDL_FreeSurface(s);

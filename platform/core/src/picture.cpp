@@ -13,6 +13,11 @@ namespace core {
 
 namespace {
 
+bool sizeAccepted(long long w, long long h) {
+  return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide &&
+         w * h <= kMaxPicturePixels;
+}
+
 uint32_t be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
 uint32_t le16(const uint8_t* p) { return static_cast<uint32_t>(p[1]) << 8 | p[0]; }
 uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
@@ -49,6 +54,20 @@ void jpegSize(const uint8_t* d, size_t n, Header& h) {
     if (marker == 0xD9 || marker == 0xDA || len < 2) return;  // no frame before the data
     i += 2 + len;
   }
+}
+
+// SDL_image's PNG reader does not notice a read past the end of the data (the buffer keeps
+// what it held), so a chunk that claims more bytes than are left made libpng read stale bytes
+// as chunks for ever. Every chunk, from the header to IEND, must lie within the data.
+bool pngChunksFit(const uint8_t* d, size_t n) {
+  size_t i = 8;
+  while (i + 12 <= n) {
+    const uint32_t len = be32(d + i);
+    if (len > 0x7FFFFFFFu || len > n - i - 12) return false;
+    if (std::memcmp(d + i + 4, "IEND", 4) == 0) return true;
+    i += 12 + static_cast<size_t>(len);
+  }
+  return false;
 }
 
 Header sniff(const uint8_t* d, size_t n) {
@@ -129,7 +148,7 @@ SDL_Surface* decodeGif(const uint8_t* data, size_t size, std::string* why) {
     if (type != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(g) != GIF_OK) break;
     const GifImageDesc& d = g->Image;
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
-    if (d.Width <= 0 || d.Height <= 0 || d.Width > kMaxPictureSide || d.Height > kMaxPictureSide) {
+    if (!sizeAccepted(d.Width, d.Height)) {
       *why = "picture size " + std::to_string(d.Width) + " x " + std::to_string(d.Height) +
              " out of range";
       break;
@@ -187,9 +206,11 @@ SDL_Surface* decodePicture(const void* data, size_t size, std::string* error) {
   const Header h = sniff(static_cast<const uint8_t*>(data), size);
   if (!h.type) return fail("not a BMP, PNG, JPG or GIF picture");
   if (h.width < 0 || h.height < 0) return fail(std::string("damaged ") + h.type + " header");
-  if (h.width == 0 || h.height == 0 || h.width > kMaxPictureSide || h.height > kMaxPictureSide)
+  if (!sizeAccepted(h.width, h.height))
     return fail("picture size " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                 " out of range");
+  if (std::strcmp(h.type, "PNG") == 0 && !pngChunksFit(static_cast<const uint8_t*>(data), size))
+    return fail("damaged PNG (a chunk runs past the end of the file, or it has no end)");
   if (std::strcmp(h.type, "GIF") == 0) {
     std::string why;
     SDL_Surface* gif = decodeGif(static_cast<const uint8_t*>(data), size, &why);
@@ -209,8 +230,7 @@ SDL_Surface* decodePicture(const void* data, size_t size, std::string* error) {
   if (rw) SDL_RWclose(rw);
   if (!loaded) return fail(std::string("damaged picture (") + IMG_GetError() + ")");
   // A decoder may build a frame other than the header declares (a GIF's first image).
-  if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > kMaxPictureSide ||
-      loaded->h > kMaxPictureSide) {
+  if (!sizeAccepted(loaded->w, loaded->h)) {
     SDL_FreeSurface(loaded);
     return fail("picture size out of range");
   }

@@ -21,6 +21,8 @@ TEST(Picture, FourFormatsDecodeAndDamagedOnesAreRefused) {
       {"bot2.gif", 0, 0, nullptr},
       {"huge.bmp", 0, 0, "picture size 100000 x 100000 out of range"},
       {"huge.png", 0, 0, "out of range"},
+      {"tall_wide.png", 0, 0, "picture size 8192 x 8192 out of range"},  // sides allowed, area not
+      {"chunk_past_end.png", 0, 0, "damaged PNG"},  // SDL_image's reader read stale bytes for ever
       {"cut.jpg", 0, 0, "damaged"},
       {"damaged.gif", 0, 0, "damaged GIF"},  // crashed SDL_image's GIF reader
   };

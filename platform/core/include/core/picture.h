@@ -10,11 +10,15 @@
 
 namespace core {
 
-// Largest width or height accepted, in pixels (a 256 MiB surface at most).
+// Largest width or height accepted, in pixels.
 inline constexpr int kMaxPictureSide = 8192;
+// Largest number of pixels accepted (a 64 MiB surface): a 69-byte PNG declaring 8192 x 8192
+// made the decoder fill a 256 MiB surface for seconds before it found the data missing.
+inline constexpr long long kMaxPicturePixels = 4096LL * 4096;
 
 // A new ARGB8888 surface (the caller frees it), or null with *error saying why: not one of the
-// four formats, a declared size of 0 or beyond kMaxPictureSide, or data the decoder refused.
+// four formats, a declared size of 0, a side beyond kMaxPictureSide or more than
+// kMaxPicturePixels pixels, or data the decoder refused.
 SDL_Surface* decodePicture(const void* data, size_t size, std::string* error = nullptr);
 
 }  // namespace core

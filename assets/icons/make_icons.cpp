@@ -9,24 +9,18 @@
 #include <filesystem>
 #include <string>
 
+#include "../common/cairo_shapes.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-void rgb(cairo_t* cr, unsigned hex, double alpha = 1.0) {
-  cairo_set_source_rgba(cr, ((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0,
-                        (hex & 0xFF) / 255.0, alpha);
-}
+using art::rgb;
 
 // The rounded tile every icon stands on, with a vertical gradient from top to bottom.
 void tile(cairo_t* cr, unsigned top, unsigned bottom) {
   const double r = 0.18, m = 0.04, s = 1 - 2 * m;
   cairo_new_path(cr);
-  cairo_arc(cr, m + s - r, m + r, r, -kPi / 2, 0);
-  cairo_arc(cr, m + s - r, m + s - r, r, 0, kPi / 2);
-  cairo_arc(cr, m + r, m + s - r, r, kPi / 2, kPi);
-  cairo_arc(cr, m + r, m + r, r, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
+  art::roundedRect(cr, m, m, s, s, r);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, m, 0, m + s);
   cairo_pattern_add_color_stop_rgb(g, 0, ((top >> 16) & 0xFF) / 255.0, ((top >> 8) & 0xFF) / 255.0,
                                    (top & 0xFF) / 255.0);

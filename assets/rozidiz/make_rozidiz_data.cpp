@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/cairo_shapes.h"
 #include "hge/wide.h"
 #include "ui/FontFile.h"
 
@@ -279,21 +280,12 @@ void makeLoading() {
 
 // ---- menu pieces ---------------------------------------------------------------------------
 
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
-
 // A 96 x 48 button face (cap, middle, cap) at (x, y).
 void buttonFace(cairo_t* cr, double x, double y, Rgb c) {
   cairo_save(cr);
   cairo_rectangle(cr, x, y, 96, 48);
   cairo_clip(cr);
-  roundedRect(cr, x + 2, y + 4, 92, 40, 14);
+  art::roundedRect(cr, x + 2, y + 4, 92, 40, 14);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, y + 4, 0, y + 44);
   cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, c.r + 0.2), std::min(1.0, c.g + 0.2),
                                    std::min(1.0, c.b + 0.2));
@@ -319,7 +311,7 @@ void makeGui() {
   buttonFace(cr, 96, 0, kButtonHi);
   for (int on = 0; on < 2; ++on) {
     const double x = 32 * on;
-    roundedRect(cr, x + 5, 48 + 13, 22, 22, 4);
+    art::roundedRect(cr, x + 5, 48 + 13, 22, 22, 4);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill_preserve(cr);
     set(cr, kInk);
@@ -338,7 +330,7 @@ void makeGui() {
   cairo_save(cr);
   cairo_rectangle(cr, 0, 96, 96, 32);
   cairo_clip(cr);
-  roundedRect(cr, 4, 96 + 12, 88, 8, 4);
+  art::roundedRect(cr, 4, 96 + 12, 88, 8, 4);
   set(cr, kInk);
   cairo_fill(cr);
   cairo_restore(cr);
@@ -349,7 +341,7 @@ void makeGui() {
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   // the profile window: a light panel with a frame
-  roundedRect(cr, 3, 128 + 3, 474, 354, 18);
+  art::roundedRect(cr, 3, 128 + 3, 474, 354, 18);
   cairo_set_source_rgba(cr, 0.98, 0.96, 0.92, 0.94);
   cairo_fill_preserve(cr);
   set(cr, kInk);

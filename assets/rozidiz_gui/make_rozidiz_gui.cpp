@@ -5,20 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "../common/cairo_shapes.h"
+
 namespace {
 
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
-
-void rgb(cairo_t* cr, unsigned c, double a = 1.0) {
-  cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, a);
-}
+using art::rgb;
 
 }  // namespace
 
@@ -33,7 +24,7 @@ int main(int argc, char** argv) {
   const unsigned navy = 0x1F2A4D, cream = 0xF8F3EE, sand = 0xEDE4D8, line = 0xC9BBA6, blue = 0x3A63B0;
 
   // Card with a navy frame.
-  rounded(cr, 3, 3, W - 6, H - 6, 22);
+  art::roundedRect(cr, 3, 3, W - 6, H - 6, 22);
   rgb(cr, cream);
   cairo_fill_preserve(cr);
   cairo_set_line_width(cr, 5);
@@ -42,7 +33,7 @@ int main(int argc, char** argv) {
 
   // Title band (the heading is drawn over it, centred near y 12-46 of the panel).
   cairo_save(cr);
-  rounded(cr, 3, 3, W - 6, H - 6, 22);
+  art::roundedRect(cr, 3, 3, W - 6, H - 6, 22);
   cairo_clip(cr);
   cairo_pattern_t* band = cairo_pattern_create_linear(0, 0, 0, 60);
   cairo_pattern_add_color_stop_rgb(band, 0, 0x4A / 255.0, 0x74 / 255.0, 0xC4 / 255.0);
@@ -59,7 +50,7 @@ int main(int argc, char** argv) {
   cairo_stroke(cr);
 
   // Score box: screen x 70-230, y 196-392 (panel origin at 40, 24).
-  rounded(cr, 30, 172, 160, 196, 14);
+  art::roundedRect(cr, 30, 172, 160, 196, 14);
   rgb(cr, 0xE7EDF7);
   cairo_fill_preserve(cr);
   cairo_set_line_width(cr, 2);
@@ -74,7 +65,7 @@ int main(int argc, char** argv) {
   // Five name rows: screen x 290-490, tops 112 + 64 n, 44 high.
   for (int n = 0; n < 5; ++n) {
     double y = 88 + 64 * n;
-    rounded(cr, 250, y, 200, 44, 10);
+    art::roundedRect(cr, 250, y, 200, 44, 10);
     rgb(cr, sand);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1.5);

@@ -15,6 +15,8 @@
 #include <numbers>
 #include <string>
 
+#include "../../common/cairo_shapes.h"
+
 #include "imagefile.h"
 
 namespace {
@@ -45,15 +47,6 @@ struct Random {
 };
 
 void Set(cairo_t* cr, Colour c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
-}
 
 // Fills the current path with `fill` and outlines it in ink.
 void FillInk(cairo_t* cr, Colour fill, double line = 2) {
@@ -133,27 +126,27 @@ void Cursor(cairo_t* cr) {
 void Soldier(cairo_t* cr) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   // legs and boots
-  RoundRect(cr, 18, 78, 12, 40, 4);
+  art::roundedRect(cr, 18, 78, 12, 40, 4);
   FillInk(cr, kOliveDark);
-  RoundRect(cr, 34, 78, 12, 40, 4);
+  art::roundedRect(cr, 34, 78, 12, 40, 4);
   FillInk(cr, kOliveDark);
-  RoundRect(cr, 15, 112, 18, 12, 3);
+  art::roundedRect(cr, 15, 112, 18, 12, 3);
   FillInk(cr, kInk);
-  RoundRect(cr, 32, 112, 21, 12, 3);
+  art::roundedRect(cr, 32, 112, 21, 12, 3);
   FillInk(cr, kInk);
   // body with a vest
-  RoundRect(cr, 14, 38, 36, 46, 8);
+  art::roundedRect(cr, 14, 38, 36, 46, 8);
   FillInk(cr, kOlive);
-  RoundRect(cr, 20, 44, 24, 26, 4);
+  art::roundedRect(cr, 20, 44, 24, 26, 4);
   FillInk(cr, kTealDark, 1.5);
   Set(cr, kGold);
   cairo_rectangle(cr, 23, 50, 6, 4);
   cairo_rectangle(cr, 35, 50, 6, 4);
   cairo_fill(cr);
-  RoundRect(cr, 14, 76, 36, 6, 2);
+  art::roundedRect(cr, 14, 76, 36, 6, 2);
   FillInk(cr, kInk, 1);
   // arm reaching forward
-  RoundRect(cr, 34, 46, 24, 10, 5);
+  art::roundedRect(cr, 34, 46, 24, 10, 5);
   FillInk(cr, kOlive);
   cairo_arc(cr, 57, 51, 5, 0, 2 * kPi);
   FillInk(cr, kSkin, 1.5);
@@ -166,7 +159,7 @@ void Soldier(cairo_t* cr) {
   cairo_line_to(cr, 16, 22);
   cairo_close_path(cr);
   FillInk(cr, kOliveDark);
-  RoundRect(cr, 33, 21, 14, 7, 3);
+  art::roundedRect(cr, 33, 21, 14, 7, 3);
   FillInk(cr, kTeal, 1.5);
   Set(cr, {0.8, 1, 1}, 0.8);
   cairo_rectangle(cr, 36, 22, 4, 2);
@@ -227,7 +220,7 @@ void Starship(cairo_t* cr, bool beacon) {
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   // gun under the nose
-  RoundRect(cr, 140, 84, 44, 7, 3);
+  art::roundedRect(cr, 140, 84, 44, 7, 3);
   FillInk(cr, kSteelDark, 1.5);
   for (int i = 0; i < 3; ++i) {
     cairo_arc(cr, 62 + 22 * i, 62, 4, 0, 2 * kPi);
@@ -241,13 +234,13 @@ void Starship(cairo_t* cr, bool beacon) {
 // top to bottom so it reads well when turned right over.
 void Gun(cairo_t* cr) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  RoundRect(cr, 5, 20, 30, 8, 2);  // barrel
+  art::roundedRect(cr, 5, 20, 30, 8, 2);  // barrel
   FillInk(cr, kSteelDark, 1.5);
-  RoundRect(cr, 1, 18, 8, 12, 2);  // muzzle
+  art::roundedRect(cr, 1, 18, 8, 12, 2);  // muzzle
   FillInk(cr, kInk, 1);
-  RoundRect(cr, 26, 14, 28, 20, 5);  // body
+  art::roundedRect(cr, 26, 14, 28, 20, 5);  // body
   FillInk(cr, kSteel);
-  RoundRect(cr, 31, 19, 16, 10, 2);
+  art::roundedRect(cr, 31, 19, 16, 10, 2);
   FillInk(cr, kTealDark, 1);
   Set(cr, kLime);
   cairo_rectangle(cr, 33, 23, 12, 2);
@@ -315,19 +308,19 @@ void BotBomb(cairo_t* cr) {
 // The ground bot facing right, 64 x 64: a tracked box with a single eye.
 void GroundBot(cairo_t* cr) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  RoundRect(cr, 4, 44, 56, 18, 9);  // track
+  art::roundedRect(cr, 4, 44, 56, 18, 9);  // track
   FillInk(cr, kInk);
   for (int i = 0; i < 4; ++i) {
     cairo_arc(cr, 13 + 13 * i, 53, 5, 0, 2 * kPi);
     FillInk(cr, kSteelDark, 1.5);
   }
-  RoundRect(cr, 8, 12, 48, 34, 8);  // body
+  art::roundedRect(cr, 8, 12, 48, 34, 8);  // body
   Gradient(cr, 0, 12, 0, 46, {0.90, 0.45, 0.25}, kRustDark);
   cairo_fill_preserve(cr);
   Set(cr, kInk);
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
-  RoundRect(cr, 30, 18, 22, 14, 5);  // eye
+  art::roundedRect(cr, 30, 18, 22, 14, 5);  // eye
   FillInk(cr, kInk, 1.5);
   cairo_arc(cr, 44, 25, 5, 0, 2 * kPi);
   Set(cr, kRed);
@@ -335,7 +328,7 @@ void GroundBot(cairo_t* cr) {
   Set(cr, {1, 0.8, 0.7});
   cairo_arc(cr, 45.5, 23.5, 1.6, 0, 2 * kPi);
   cairo_fill(cr);
-  RoundRect(cr, 54, 32, 10, 6, 2);  // muzzle
+  art::roundedRect(cr, 54, 32, 10, 6, 2);  // muzzle
   FillInk(cr, kSteelDark, 1.5);
   cairo_move_to(cr, 18, 12);  // antenna
   cairo_line_to(cr, 14, 2);
@@ -392,7 +385,7 @@ void FlyingBot(cairo_t* cr) {
     cairo_arc(cr, 40 + 30 * i, 70, 5, 0, 2 * kPi);
     FillInk(cr, i % 2 ? kGold : kRed, 1.5);
   }
-  RoundRect(cr, 78, 90, 44, 22, 6);  // bomb bay
+  art::roundedRect(cr, 78, 90, 44, 22, 6);  // bomb bay
   FillInk(cr, kSteelDark);
   Set(cr, kInk);
   cairo_rectangle(cr, 86, 104, 28, 5);
@@ -626,7 +619,7 @@ void Spikes(cairo_t* cr) {
     cairo_save(cr);
     cairo_translate(cr, 64 * f, 0);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-    RoundRect(cr, 2, 50, 60, 12, 3);
+    art::roundedRect(cr, 2, 50, 60, 12, 3);
     FillInk(cr, kSteelDark);
     for (int i = 0; i < 4; ++i) {
       const double x = 4 + 14 * i;
@@ -683,11 +676,11 @@ void HPBar(cairo_t* cr) {
 
 void FirstAid(cairo_t* cr) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  RoundRect(cr, 22, 4, 20, 12, 4);  // handle
+  art::roundedRect(cr, 22, 4, 20, 12, 4);  // handle
   Set(cr, kInk);
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
-  RoundRect(cr, 4, 12, 56, 46, 8);
+  art::roundedRect(cr, 4, 12, 56, 46, 8);
   Gradient(cr, 0, 12, 0, 58, {0.97, 0.97, 0.95}, {0.78, 0.78, 0.76});
   cairo_fill_preserve(cr);
   Set(cr, kInk);
@@ -764,13 +757,13 @@ void Menu(cairo_t* cr) {
   const double ys[5] = {30, 210, 360, 510, 650};
   for (int i = 0; i < 5; ++i) {
     const double y = ys[i], h = i == 4 ? 112 : 130;  // the last one meets the screen's bottom
-    RoundRect(cr, 14, y + 4, 492, h - 8, 18);
+    art::roundedRect(cr, 14, y + 4, 492, h - 8, 18);
     Gradient(cr, 0, y, 0, y + h, {0.14, 0.30, 0.40}, {0.05, 0.12, 0.20});
     cairo_fill_preserve(cr);
     Set(cr, kTeal);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    RoundRect(cr, 24, y + 14, 472, h - 28, 12);
+    art::roundedRect(cr, 24, y + 14, 472, h - 28, 12);
     Set(cr, {0.4, 0.9, 0.9}, 0.25);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);

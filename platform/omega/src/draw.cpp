@@ -11,6 +11,7 @@
 #include "core/clip.h"
 #include "core/files.h"
 #include "core/picture.h"
+#include "cpu_mesh.h"
 #include "engine.h"
 #include "exports.h"
 
@@ -62,7 +63,7 @@ class Mesh {
     }
   }
   void draw() {
-    SDL_Renderer* r = renderer();
+    SDL_Renderer* r = meshRenderer();
     // Shapes are drawn as triangles of a white texture: the software renderer then blends each
     // pixel in place, where untextured blended triangles each go through a scratch surface.
     // Opaque triangles of one colour need no blending at all and take the plain fill; a
@@ -80,6 +81,13 @@ class Mesh {
         to.insert(to.end(), v_.begin() + static_cast<std::ptrdiff_t>(i),
                   v_.begin() + static_cast<std::ptrdiff_t>(i + 3));
       }
+      // Shapes are far cheaper on the CPU than in the software renderer (same pixels).
+      if (addMeshOnCpu(r, solid, rects_, blended)) {
+        v_.clear();
+        rects_.clear();
+        return;
+      }
+      flushMesh();
       SDL_BlendMode old;
       SDL_GetRenderDrawBlendMode(r, &old);
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -98,10 +106,7 @@ class Mesh {
   }
 
  private:
-  struct Rect {
-    SDL_FRect r;
-    SDL_Color c;
-  };
+  using Rect = MeshRect;
 
   // A quad that is a whole-pixel, axis-aligned rectangle of one colour, or one pixel wide with
   // its colour changing across that pixel (a soft edge beside a straight edge), is kept as a
@@ -226,7 +231,7 @@ void fan(Mesh& m, const std::vector<Vec>& p, SDL_Color c) {
 void drawContour(const std::vector<Vec>& p, SDL_Color c, int32_t flags) {
   if (p.size() < 2 || c.a == 0) return;
   Engine& e = engine();
-  SDL_Renderer* r = renderer();
+  SDL_Renderer* r = meshRenderer();
   if (!r) return;
   bool fill = (flags & OMEGA_FX_FILL) != 0;
   bool smooth = (flags & OMEGA_FX_SMOOTH) != 0;
@@ -281,17 +286,19 @@ void drawContour(const std::vector<Vec>& p, SDL_Color c, int32_t flags) {
     std::vector<SDL_FPoint> pts;
     for (const Vec& v : p) pts.push_back({v.x, v.y});
     pts.push_back({p[0].x, p[0].y});
+    flushMesh();
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     core::renderLines(r, pts.data(), static_cast<int>(pts.size()));
   }
 }
 
 void drawSegment(Vec a, Vec b, SDL_Color c, int32_t flags) {
-  SDL_Renderer* r = renderer();
+  SDL_Renderer* r = meshRenderer();
   if (!r || c.a == 0) return;
   Engine& e = engine();
   bool smooth = (flags & OMEGA_FX_SMOOTH) != 0;
   if (!smooth && e.lineWidth <= 1) {
+    flushMesh();
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     core::renderLine(r, a.x, a.y, b.x, b.y);
     return;
@@ -426,6 +433,11 @@ void drawSprite(int32_t handle, float x, float y, float w, float h, const SDL_Re
 }  // namespace
 
 SDL_Renderer* renderer() {
+  flushMesh();
+  return meshRenderer();
+}
+
+SDL_Renderer* meshRenderer() {
   Engine& e = engine();
   ++e.drawSerial;
   SDL_Renderer* r = e.host ? e.host->renderer() : nullptr;
@@ -793,6 +805,7 @@ void Scissor_End() {
 void U_SnapShot(const char* fileName) {
   Engine& e = engine();
   if (!e.host || !fileName) return;
+  flushMesh();
   if (!e.host->saveScreenshot(core::mapWindowsPath(fileName, true).string()))
     std::fprintf(stderr, "OMEGA Engine: cannot save %s\n", fileName);
 }

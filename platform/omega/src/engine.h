@@ -90,6 +90,7 @@ struct Engine {
   // Drawing.
   float lineWidth = 1, pixelSize = 1;
   SDL_Texture* white = nullptr;  // 1 x 1 white, for blended shapes; belongs to host's renderer
+  SDL_Texture* meshCopy = nullptr;  // shapes drawn on the CPU go back through it (cpu_mesh.h)
   // Counts every use of the renderer; with the last opaque filled shape it tells whether an
   // outline comes straight after the fill of the same shape (see drawContour).
   uint64_t drawSerial = 0;
@@ -139,7 +140,8 @@ void setCallback(uint64_t id);
 void beginFrameDrawing();
 void endFrameDrawing();               // before presenting
 void releaseTextures();               // before the renderer goes away
-SDL_Renderer* renderer();
+SDL_Renderer* renderer();      // draws the shapes waiting on the CPU first (cpu_mesh.h)
+SDL_Renderer* meshRenderer();  // the same, for shapes that join them
 Texture* texture(int32_t handle);
 int32_t addTexture(SDL_Surface* argb, bool smooth);  // takes the surface
 SDL_Surface* loadPicture(const std::string& windowsName, std::string* error);

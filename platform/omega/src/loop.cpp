@@ -9,6 +9,7 @@
 #include "core/audio.h"
 #include "core/files.h"
 #include "core/message.h"
+#include "cpu_mesh.h"
 #include "engine.h"
 #include "exports.h"
 
@@ -124,6 +125,8 @@ void OE_Init(int32_t, int32_t) {
   if (e.running) return;
   e.host = std::make_unique<core::Host>();
   e.white = nullptr;
+  e.meshCopy = nullptr;
+  dropMesh();
   std::string error;
   if (!e.host->open(e.config, &error)) {
     core::messageBox("Error", "OMEGA Engine: the window cannot be opened (" + error + ")");
@@ -167,6 +170,7 @@ void OE_Init(int32_t, int32_t) {
   // What the game did not free, the engine frees as it ends (Kimbrel relies on it). Timer and
   // camera records stay valid: the game may still hold their addresses.
   freeAllResources();
+  dropMesh();
   e.host->close();
   e.host.reset();
   e.running = false;

@@ -1,0 +1,404 @@
+// Shapes drawn on the CPU with SDL's software pixels. What SDL does with them is followed step by
+// step: SDL_RenderGeometry on the software renderer first takes pairs of triangles that form an
+// upright rectangle of one colour as a filled rectangle (blended), and hands the others on one by
+// one; rectangles lose the fractions of their place and size (at least one pixel); triangles are
+// scanned by SDL's rule (core::raster); fills without blending write the colour, blended fills
+// and blended triangles of a white texture mix it in as SDL does, colour x alpha / 255 plus
+// what lay there x (255 - alpha) / 255, each division cut towards zero.
+#include "cpu_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "core/clip.h"
+#include "core/raster.h"
+#include "engine.h"
+
+namespace omega {
+
+namespace {
+
+// Triangles whose box has at most this many pixels are tested pixel by pixel.
+constexpr int64_t kSmallTriangle = 48;
+
+struct Op {
+  enum Kind { Triangle, Fill, BlendFill, BlendTriangle } kind;
+  int k[3]{};       // a triangle's corners, indices into its list
+  SDL_Rect rect{};  // a filled rectangle, as SDL keeps it
+  SDL_Color c{};    // fill colour
+};
+
+struct Box {
+  int64_t x0, y0, x1, y1;
+};
+
+// The shapes waiting to be drawn, and the target they go to.
+struct Batch {
+  std::vector<Op> ops;
+  std::vector<SDL_Vertex> verts;  // the triangles' corners
+  std::vector<uint32_t> px;       // the region's pixels while drawing
+  Box box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};  // every shape's box
+  SDL_Renderer* r = nullptr;
+  Uint32 format = 0;
+  int w = 0, h = 0;
+  core::ClipBox visible;
+} batch;
+
+bool sameColor(const SDL_Color& a, const SDL_Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// SDL's rectangle of a filled SDL_FRect on the software renderer.
+SDL_Rect sdlRect(const SDL_FRect& f) {
+  return SDL_Rect{int(f.x), int(f.y), std::max(int(f.w), 1), std::max(int(f.h), 1)};
+}
+
+// The steps SDL takes for one SDL_RenderGeometry call of consecutive triples on the software
+// renderer (SDL_SW_RenderGeometryRaw): a corner equal (place, colour, texture place) to a corner
+// of the triangle before is taken as that corner; a triangle sharing two corners with the one
+// before, both upright right-angled halves of one rectangle of one colour, makes that rectangle
+// a blended fill; other triangles are drawn one by one.
+void geometryOps(const std::vector<SDL_Vertex>& v, bool blended, std::vector<Op>& ops) {
+  const int count = int(v.size()) / 3 * 3;
+  if (count < 3) return;
+  const int base = int(batch.verts.size());
+  batch.verts.insert(batch.verts.end(), v.begin(), v.begin() + count);
+  auto same = [&](int a, int b) {
+    return v[a].position.x == v[b].position.x && v[a].position.y == v[b].position.y &&
+           (!blended || (v[a].tex_coord.x == v[b].tex_coord.x && v[a].tex_coord.y == v[b].tex_coord.y)) &&
+           sameColor(v[a].color, v[b].color);
+  };
+  auto triangle = [&](const int k[3]) {
+    Op op{blended ? Op::BlendTriangle : Op::Triangle};
+    for (int j = 0; j < 3; ++j) op.k[j] = base + k[j];
+    ops.push_back(op);
+  };
+  int prev[3] = {-1, -1, -1};
+  for (int i = 0; i < count; i += 3) {
+    int k[3];
+    for (int j = 0; j < 3; ++j) {
+      k[j] = i + j;
+      if (prev[0] == -1) continue;
+      for (int p = 0; p < 3; ++p)
+        if (same(prev[p], i + j)) {
+          k[j] = prev[p];
+          break;
+        }
+    }
+    if (prev[0] == -1) {
+      std::copy(k, k + 3, prev);
+      continue;
+    }
+    int shared = 0;
+    for (int p = 0; p < 3; ++p)
+      if (prev[p] == k[0] || prev[p] == k[1] || prev[p] == k[2]) ++shared;
+    bool quad = shared == 2;
+    int A = -1, B = -1, C = -1, C2 = -1;
+    if (quad) {
+      auto X = [&](int n) { return v[n].position.x; };
+      auto Y = [&](int n) { return v[n].position.y; };
+      const int k0 = k[0], k1 = k[1], k2 = k[2];
+      if (X(k0) <= X(k1) && Y(k0) <= Y(k1)) A = X(k0) <= X(k2) && Y(k0) <= Y(k2) ? k0 : k2;
+      else A = X(k1) <= X(k2) && Y(k1) <= Y(k2) ? k1 : k2;
+      if (X(k0) >= X(k1) && Y(k0) >= Y(k1)) B = X(k0) >= X(k2) && Y(k0) >= Y(k2) ? k0 : k2;
+      else B = X(k1) >= X(k2) && Y(k1) >= Y(k2) ? k1 : k2;
+      C = k0 != A && k0 != B ? k0 : k1 != A && k1 != B ? k1 : k2;
+      C2 = prev[0] != A && prev[0] != B ? prev[0] : prev[1] != A && prev[1] != B ? prev[1] : prev[2];
+      auto right = [&](int c) {
+        return (X(A) == X(c) && Y(B) == Y(c)) || (Y(A) == Y(c) && X(B) == X(c));
+      };
+      quad = right(C) && right(C2) && sameColor(v[A].color, v[B].color) &&
+             sameColor(v[A].color, v[C].color) && sameColor(v[A].color, v[C2].color);
+    }
+    if (quad) {
+      // A white texture's coordinates span no texel, so the rectangle is a plain fill.
+      const float w = v[B].position.x - v[A].position.x, h = v[B].position.y - v[A].position.y;
+      if (w != 0 && h != 0) {
+        Op op{Op::BlendFill};
+        op.rect = sdlRect(SDL_FRect{v[A].position.x, v[A].position.y, w, h});
+        op.c = v[k[0]].color;
+        ops.push_back(op);
+      }
+      prev[0] = -1;
+    } else {
+      triangle(prev);
+      std::copy(k, k + 3, prev);
+    }
+  }
+  if (prev[0] != -1) triangle(prev);
+}
+
+Box opBox(const Op& op) {
+  const std::vector<SDL_Vertex>& v = batch.verts;
+  if (op.kind == Op::Fill || op.kind == Op::BlendFill)
+    return {op.rect.x, op.rect.y, int64_t(op.rect.x) + op.rect.w, int64_t(op.rect.y) + op.rect.h};
+  int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+  for (int n : op.k) {
+    const int64_t x = int(v[n].position.x), y = int(v[n].position.y);
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  }
+  return {x0, y0, x1, y1};
+}
+
+// One pixel's colour as SDL writes it into the canvas's format.
+uint32_t mapped(const SDL_Color& c, bool alpha) {
+  const uint32_t rgb = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+  return alpha ? rgb | (uint32_t(c.a) << 24) : rgb;
+}
+
+// SDL's blend of (r, g, b) at alpha a into a pixel.
+inline uint32_t blend(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool alpha) {
+  if (a < 255) {
+    r = r * a / 255;
+    g = g * a / 255;
+    b = b * a / 255;
+  }
+  const uint32_t inv = 255 - a;
+  const uint32_t dr = r + inv * ((d >> 16) & 0xFF) / 255;
+  const uint32_t dg = g + inv * ((d >> 8) & 0xFF) / 255;
+  const uint32_t db = b + inv * (d & 0xFF) / 255;
+  uint32_t out = (dr << 16) | (dg << 8) | db;
+  if (alpha) out |= (a + inv * (d >> 24) / 255) << 24;
+  return out;
+}
+
+struct Canvas {
+  uint32_t* px;
+  int64_t pitch;
+  Box box;  // the region, in target pixels
+  bool alpha;
+  uint32_t* at(int64_t x, int64_t y) const { return px + (y - box.y0) * pitch + (x - box.x0); }
+};
+
+void fill(const Canvas& cv, const SDL_Rect& rc, const SDL_Color& c, bool blended) {
+  const int64_t x0 = std::max<int64_t>(rc.x, cv.box.x0), x1 = std::min<int64_t>(int64_t(rc.x) + rc.w, cv.box.x1);
+  const int64_t y0 = std::max<int64_t>(rc.y, cv.box.y0), y1 = std::min<int64_t>(int64_t(rc.y) + rc.h, cv.box.y1);
+  if (x0 >= x1 || y0 >= y1) return;
+  const uint32_t value = mapped(c, cv.alpha);
+  for (int64_t y = y0; y < y1; ++y) {
+    uint32_t* p = cv.at(x0, y);
+    if (!blended) std::fill(p, p + (x1 - x0), value);
+    else
+      for (int64_t n = x1 - x0; n > 0; --n, ++p) *p = blend(*p, c.r, c.g, c.b, c.a, cv.alpha);
+  }
+}
+
+void triangle(const Canvas& cv, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+              bool blended) {
+  core::raster::TriangleScan scan;
+  if (!scan.start(a, b, c, cv.box.x0, cv.box.y0, cv.box.x1, cv.box.y1)) return;
+  const SDL_Color c0 = a.color, c1 = b.color, c2 = c.color;
+  const int64_t bw = scan.right() - scan.left(), bh = scan.bottom() - scan.top();
+  if (bw * bh <= kSmallTriangle) {
+    // A sliver (most of a soft edge's): SDL's own test of each pixel of its box beats setting
+    // up the rows.
+    const uint32_t value = mapped(c0, cv.alpha);
+    const int64_t area = scan.area();
+    for (int64_t y = 0; y < bh; ++y) {
+      uint32_t* p = cv.at(scan.left(), scan.top() + y);
+      for (int64_t x = 0; x < bw; ++x, ++p) {
+        int64_t w[3];
+        if (!scan.covers(x, y, w)) continue;
+        if (!blended) {
+          *p = value;
+          continue;
+        }
+        // Where the corners agree the quotient is the corners' value (the weights sum to the
+        // area).
+        auto at = [&](uint8_t v0, uint8_t v1, uint8_t v2) {
+          return v0 == v1 && v0 == v2 ? uint32_t(v0) : uint32_t((w[0] * v0 + w[1] * v1 + w[2] * v2) / area);
+        };
+        *p = blend(*p, at(c0.r, c1.r, c2.r), at(c0.g, c1.g, c2.g), at(c0.b, c1.b, c2.b),
+                   at(c0.a, c1.a, c2.a), cv.alpha);
+      }
+    }
+    return;
+  }
+  scan.rows();
+  if (!blended) {
+    // Opaque and of one colour (SDL fills the first corner's colour; the mesh gives one).
+    const uint32_t value = mapped(c0, cv.alpha);
+    for (int64_t y = scan.top(); y < scan.bottom(); ++y, scan.nextRow()) {
+      int64_t lo, hi;
+      if (scan.span(lo, hi)) std::fill(cv.at(scan.left() + lo, y), cv.at(scan.left() + hi + 1, y), value);
+    }
+    return;
+  }
+  // The colour at each pixel: SDL's quotient of the corners' weighted sum by the area; where
+  // the three corners agree that is the corner's value itself.
+  const core::raster::Divider& byArea = scan.byArea();
+  core::raster::Interpolated ch[4];
+  bool varies[4];
+  const uint8_t SDL_Color::*field[4] = {&SDL_Color::r, &SDL_Color::g, &SDL_Color::b, &SDL_Color::a};
+  for (int i = 0; i < 4; ++i) {
+    const int64_t at[3] = {c0.*field[i], c1.*field[i], c2.*field[i]};
+    varies[i] = at[0] != at[1] || at[0] != at[2];
+    if (varies[i]) ch[i].start(byArea, scan.numerator(at));
+  }
+  for (int64_t y = scan.top(); y < scan.bottom(); ++y, scan.nextRow()) {
+    int64_t lo, hi;
+    if (scan.span(lo, hi)) {
+      core::raster::Quotient q[4];
+      uint32_t fixed[4];
+      for (int i = 0; i < 4; ++i) {
+        fixed[i] = c0.*field[i];
+        if (varies[i]) q[i] = ch[i].at(byArea, lo);
+      }
+      uint32_t* p = cv.at(scan.left() + lo, y);
+      for (int64_t n = hi - lo + 1; n > 0; --n, ++p) {
+        uint32_t v[4];
+        for (int i = 0; i < 4; ++i) {
+          v[i] = varies[i] ? uint32_t(q[i].q) : fixed[i];
+          if (varies[i]) q[i].next();
+        }
+        *p = blend(*p, v[0], v[1], v[2], v[3], cv.alpha);
+      }
+    }
+    for (int i = 0; i < 4; ++i)
+      if (varies[i]) ch[i].row.next();
+  }
+}
+
+bool finiteInside(const core::ClipBox& box, float x, float y) {
+  return std::isfinite(x) && std::isfinite(y) && box.contains(x, y);
+}
+
+}  // namespace
+
+bool addMeshOnCpu(SDL_Renderer* r, const std::vector<SDL_Vertex>& solid,
+                  const std::vector<MeshRect>& rects, const std::vector<SDL_Vertex>& blended) {
+  if (!r) return false;
+  const core::ClipBox visible = core::visibleBox(r);
+  if (r != batch.r || visible.x0 != batch.visible.x0 || visible.y0 != batch.visible.y0 ||
+      visible.x1 != batch.visible.x1 || visible.y1 != batch.visible.y1) {
+    flushMesh();
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return false;
+    SDL_Texture* target = SDL_GetRenderTarget(r);
+    Uint32 format = 0;
+    int tw = 0, th = 0;
+    if (!target || SDL_QueryTexture(target, &format, nullptr, &tw, &th) != 0) return false;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+    SDL_Rect vp;
+    SDL_RenderGetViewport(r, &vp);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(r, &sx, &sy);
+    if (vp.x != 0 || vp.y != 0 || vp.w != tw || vp.h != th || sx != 1 || sy != 1) return false;
+    batch.r = r;
+    batch.format = format;
+    batch.w = tw;
+    batch.h = th;
+    batch.visible = visible;
+  }
+
+  // What the renderer's stand-ins would cut goes to SDL as before.
+  const core::ClipBox guard = visible.grown(core::kClipGuard);
+  for (const auto* list : {&solid, &blended})
+    for (const SDL_Vertex& v : *list)
+      if (!finiteInside(guard, v.position.x, v.position.y)) return false;
+  for (const MeshRect& m : rects)
+    if (!finiteInside(guard, m.r.x, m.r.y) || !finiteInside(guard, m.r.x + m.r.w, m.r.y + m.r.h))
+      return false;
+
+  std::vector<Op>& ops = batch.ops;
+  const size_t first = ops.size();
+  geometryOps(solid, false, ops);
+  for (int pass = 0; pass < 2; ++pass)
+    for (const MeshRect& m : rects)
+      if ((m.c.a == 255) == (pass == 0)) {
+        Op op{pass == 0 ? Op::Fill : Op::BlendFill};
+        op.rect = sdlRect(m.r);
+        op.c = m.c;
+        ops.push_back(op);
+      }
+  geometryOps(blended, true, ops);
+  for (size_t i = first; i < ops.size(); ++i) {
+    const Box b = opBox(ops[i]);
+    Box& u = batch.box;
+    u = {std::min(u.x0, b.x0), std::min(u.y0, b.y0), std::max(u.x1, b.x1), std::max(u.y1, b.y1)};
+  }
+  return true;
+}
+
+void flushMesh() {
+  if (batch.ops.empty()) return;
+  SDL_Renderer* r = batch.r;
+  // The region: every shape's box, cut to the visible part of the target.
+  const core::ClipBox& vis = batch.visible;
+  Box region = batch.box;
+  region = {std::max(region.x0, int64_t(std::ceil(vis.x0))), std::max(region.y0, int64_t(std::ceil(vis.y0))),
+            std::min(region.x1, int64_t(vis.x1)), std::min(region.y1, int64_t(vis.y1))};
+  auto done = [] {
+    batch.ops.clear();
+    batch.verts.clear();
+    batch.box = Box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  };
+  if (region.x0 >= region.x1 || region.y0 >= region.y1) return done();  // nothing shows
+  const int64_t rw = region.x1 - region.x0, rh = region.y1 - region.y0;
+  const Uint32 format = batch.format;
+
+  // The picture the region goes back through, of the target's size and format.
+  SDL_Texture*& copy = engine().meshCopy;
+  Uint32 copyFormat = 0;
+  int cw = 0, ch = 0;
+  if (copy && (SDL_QueryTexture(copy, &copyFormat, nullptr, &cw, &ch) != 0 || copyFormat != format ||
+               cw != batch.w || ch != batch.h)) {
+    SDL_DestroyTexture(copy);
+    copy = nullptr;
+  }
+  if (!copy) {
+    copy = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, batch.w, batch.h);
+    if (!copy) {
+      std::fprintf(stderr, "OMEGA Engine: shapes cannot be drawn (%s)\n", SDL_GetError());
+      return done();
+    }
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
+  }
+  batch.px.resize(size_t(rw * rh));
+  const SDL_Rect area{int(region.x0), int(region.y0), int(rw), int(rh)};
+  // A batch that begins by filling its whole region need not read what lay there.
+  const Op& op0 = batch.ops.front();
+  const bool covered = op0.kind == Op::Fill && op0.rect.x <= region.x0 && op0.rect.y <= region.y0 &&
+                       int64_t(op0.rect.x) + op0.rect.w >= region.x1 &&
+                       int64_t(op0.rect.y) + op0.rect.h >= region.y1;
+  if (!covered && SDL_RenderReadPixels(r, &area, format, batch.px.data(), int(rw) * 4) != 0) {
+    std::fprintf(stderr, "OMEGA Engine: shapes cannot be drawn (%s)\n", SDL_GetError());
+    return done();
+  }
+
+  const Canvas cv{batch.px.data(), rw, region, format == SDL_PIXELFORMAT_ARGB8888};
+  const std::vector<SDL_Vertex>& v = batch.verts;
+  for (const Op& op : batch.ops) {
+    switch (op.kind) {
+      case Op::Fill:
+      case Op::BlendFill:
+        fill(cv, op.rect, op.c, op.kind == Op::BlendFill);
+        break;
+      case Op::Triangle:
+      case Op::BlendTriangle:
+        triangle(cv, v[size_t(op.k[0])], v[size_t(op.k[1])], v[size_t(op.k[2])],
+                 op.kind == Op::BlendTriangle);
+        break;
+    }
+  }
+
+  const SDL_Rect src{0, 0, int(rw), int(rh)};
+  if (SDL_UpdateTexture(copy, &src, batch.px.data(), int(rw) * 4) == 0)
+    SDL_RenderCopy(r, copy, &src, &area);
+  done();
+}
+
+void dropMesh() {
+  batch.ops.clear();
+  batch.verts.clear();
+  batch.box = Box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  batch.r = nullptr;
+}
+
+}  // namespace omega

@@ -62,13 +62,17 @@ bool TriangleScan::start(const SDL_Vertex& va, const SDL_Vertex& vb, const SDL_V
     }
     bias_[k] = topLeft(a, b, clockwise) ? 0 : -1;
   }
-  byArea_ = Divider(area);
+  area_ = area;
+  return true;
+}
+
+void TriangleScan::rows() {
+  byArea_ = Divider(area_);
   // The row's span is where every edge function (with its bias) is at least 0: from the edges
   // whose function grows along the row, x >= -floor((w + bias) / dx); from those whose function
   // falls, x <= floor((w + bias) / -dx). Both quotients are stepped from row to row.
   for (int k = 0; k < 3; ++k)
     if (dx_[k]) bound_[k].start(Divider(std::abs(dx_[k])), w_[k] + bias_[k], dy_[k]);
-  return true;
 }
 
 Linear TriangleScan::numerator(const int64_t at[3]) const {

@@ -62,6 +62,7 @@ void rasterTriangle(const Pixels& src, const Pixels& dst, const RasterClip& clip
   if (!src.px || src.w <= 0 || src.h <= 0 || !dst.px) return;
   core::raster::TriangleScan scan;
   if (!scan.start(va, vb, vc, clip.x0, clip.y0, clip.x1, clip.y1)) return;
+  scan.rows();
   const SDL_Vertex* v[3] = {&va, &vb, &vc};
   int64_t su[3], sv[3];
   for (int i = 0; i < 3; ++i) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 #include "core/clip.h"
 #include "core/raster.h"
@@ -56,6 +57,20 @@ SDL_Rect sdlRect(const SDL_FRect& f) {
   return SDL_Rect{int(f.x), int(f.y), std::max(int(f.w), 1), std::max(int(f.h), 1)};
 }
 
+// The batch's box takes in b.
+void grow(const Box& b) {
+  Box& u = batch.box;
+  u = {std::min(u.x0, b.x0), std::min(u.y0, b.y0), std::max(u.x1, b.x1), std::max(u.y1, b.y1)};
+}
+
+void pushFill(std::vector<Op>& ops, Op::Kind kind, const SDL_Rect& rect, const SDL_Color& c) {
+  Op op{kind};
+  op.rect = rect;
+  op.c = c;
+  ops.push_back(op);
+  grow({rect.x, rect.y, int64_t(rect.x) + rect.w, int64_t(rect.y) + rect.h});
+}
+
 // The steps SDL takes for one SDL_RenderGeometry call of consecutive triples on the software
 // renderer (SDL_SW_RenderGeometryRaw): a corner equal (place, colour, texture place) to a corner
 // of the triangle before is taken as that corner; a triangle sharing two corners with the one
@@ -72,9 +87,20 @@ void geometryOps(const std::vector<SDL_Vertex>& v, bool blended, std::vector<Op>
            sameColor(v[a].color, v[b].color);
   };
   auto triangle = [&](const int k[3]) {
+    // SDL draws nothing for a triangle whose whole-pixel corners span no area or no box.
+    int64_t x[3], y[3];
+    for (int j = 0; j < 3; ++j) {
+      x[j] = int(v[k[j]].position.x);
+      y[j] = int(v[k[j]].position.y);
+    }
+    const Box b{std::min({x[0], x[1], x[2]}), std::min({y[0], y[1], y[2]}),
+                std::max({x[0], x[1], x[2]}), std::max({y[0], y[1], y[2]})};
+    if (b.x0 == b.x1 || b.y0 == b.y1 || (x[1] - x[0]) * (y[2] - y[0]) == (y[1] - y[0]) * (x[2] - x[0]))
+      return;
     Op op{blended ? Op::BlendTriangle : Op::Triangle};
     for (int j = 0; j < 3; ++j) op.k[j] = base + k[j];
     ops.push_back(op);
+    grow(b);
   };
   int prev[3] = {-1, -1, -1};
   for (int i = 0; i < count; i += 3) {
@@ -116,12 +142,9 @@ void geometryOps(const std::vector<SDL_Vertex>& v, bool blended, std::vector<Op>
     if (quad) {
       // A white texture's coordinates span no texel, so the rectangle is a plain fill.
       const float w = v[B].position.x - v[A].position.x, h = v[B].position.y - v[A].position.y;
-      if (w != 0 && h != 0) {
-        Op op{Op::BlendFill};
-        op.rect = sdlRect(SDL_FRect{v[A].position.x, v[A].position.y, w, h});
-        op.c = v[k[0]].color;
-        ops.push_back(op);
-      }
+      if (w != 0 && h != 0)
+        pushFill(ops, Op::BlendFill, sdlRect(SDL_FRect{v[A].position.x, v[A].position.y, w, h}),
+                 v[k[0]].color);
       prev[0] = -1;
     } else {
       triangle(prev);
@@ -131,25 +154,17 @@ void geometryOps(const std::vector<SDL_Vertex>& v, bool blended, std::vector<Op>
   if (prev[0] != -1) triangle(prev);
 }
 
-Box opBox(const Op& op) {
-  const std::vector<SDL_Vertex>& v = batch.verts;
-  if (op.kind == Op::Fill || op.kind == Op::BlendFill)
-    return {op.rect.x, op.rect.y, int64_t(op.rect.x) + op.rect.w, int64_t(op.rect.y) + op.rect.h};
-  int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
-  for (int n : op.k) {
-    const int64_t x = int(v[n].position.x), y = int(v[n].position.y);
-    x0 = std::min(x0, x);
-    y0 = std::min(y0, y);
-    x1 = std::max(x1, x);
-    y1 = std::max(y1, y);
-  }
-  return {x0, y0, x1, y1};
-}
 
 // One pixel's colour as SDL writes it into the canvas's format.
 uint32_t mapped(const SDL_Color& c, bool alpha) {
   const uint32_t rgb = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
   return alpha ? rgb | (uint32_t(c.a) << 24) : rgb;
+}
+
+// n pixels of one value (the C library's wide-character fill is the fastest 32-bit fill to hand).
+inline void fillPixels(uint32_t* p, int64_t n, uint32_t value) {
+  static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+  std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), size_t(n));
 }
 
 // SDL's blend of (r, g, b) at alpha a into a pixel.
@@ -183,7 +198,7 @@ void fill(const Canvas& cv, const SDL_Rect& rc, const SDL_Color& c, bool blended
   const uint32_t value = mapped(c, cv.alpha);
   for (int64_t y = y0; y < y1; ++y) {
     uint32_t* p = cv.at(x0, y);
-    if (!blended) std::fill(p, p + (x1 - x0), value);
+    if (!blended) fillPixels(p, x1 - x0, value);
     else
       for (int64_t n = x1 - x0; n > 0; --n, ++p) *p = blend(*p, c.r, c.g, c.b, c.a, cv.alpha);
   }
@@ -226,7 +241,7 @@ void triangle(const Canvas& cv, const SDL_Vertex& a, const SDL_Vertex& b, const 
     const uint32_t value = mapped(c0, cv.alpha);
     for (int64_t y = scan.top(); y < scan.bottom(); ++y, scan.nextRow()) {
       int64_t lo, hi;
-      if (scan.span(lo, hi)) std::fill(cv.at(scan.left() + lo, y), cv.at(scan.left() + hi + 1, y), value);
+      if (scan.span(lo, hi)) fillPixels(cv.at(scan.left() + lo, y), hi - lo + 1, value);
     }
     return;
   }
@@ -307,22 +322,11 @@ bool addMeshOnCpu(SDL_Renderer* r, const std::vector<SDL_Vertex>& solid,
       return false;
 
   std::vector<Op>& ops = batch.ops;
-  const size_t first = ops.size();
   geometryOps(solid, false, ops);
   for (int pass = 0; pass < 2; ++pass)
     for (const MeshRect& m : rects)
-      if ((m.c.a == 255) == (pass == 0)) {
-        Op op{pass == 0 ? Op::Fill : Op::BlendFill};
-        op.rect = sdlRect(m.r);
-        op.c = m.c;
-        ops.push_back(op);
-      }
+      if ((m.c.a == 255) == (pass == 0)) pushFill(ops, pass == 0 ? Op::Fill : Op::BlendFill, sdlRect(m.r), m.c);
   geometryOps(blended, true, ops);
-  for (size_t i = first; i < ops.size(); ++i) {
-    const Box b = opBox(ops[i]);
-    Box& u = batch.box;
-    u = {std::min(u.x0, b.x0), std::min(u.y0, b.y0), std::max(u.x1, b.x1), std::max(u.y1, b.y1)};
-  }
   return true;
 }
 

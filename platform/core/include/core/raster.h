@@ -82,9 +82,23 @@ struct Interpolated {
 class TriangleScan {
  public:
   // Sets up the triangle inside the clip box [x0, x1) x [y0, y1) of target pixels. False when
-  // it covers no pixel there (flat, or its box misses the clip box).
+  // it covers no pixel there (flat, or its box misses the clip box). Then either rows() and the
+  // row by row calls below, or (cheaper for a triangle of a few pixels) covers() per pixel.
   bool start(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int64_t x0, int64_t y0,
              int64_t x1, int64_t y1);
+  void rows();
+
+  // Whether pixel (x, y) of the box (offsets from left(), top()) belongs to the triangle, as
+  // SDL tests it; its three weights (SDL's edge functions there, which the area divides) in w.
+  bool covers(int64_t x, int64_t y, int64_t w[3]) const {
+    bool in = true;
+    for (int k = 0; k < 3; ++k) {
+      w[k] = w_[k] + x * dx_[k] + y * dy_[k];
+      in = in && w[k] + bias_[k] >= 0;
+    }
+    return in;
+  }
+  int64_t area() const { return area_; }
 
   // The scanned box, cut to the clip box: rows top()..bottom()-1, pixels left()..right()-1.
   int64_t left() const { return bx0_; }
@@ -99,6 +113,7 @@ class TriangleScan {
   Linear numerator(const int64_t at[3]) const;
 
   // The current row's span, as offsets lo..hi (inclusive) from left(); false when empty.
+  // numerator() and byArea() belong to the first row, before nextRow().
   bool span(int64_t& lo, int64_t& hi) const;
   void nextRow();
 
@@ -106,6 +121,7 @@ class TriangleScan {
   int64_t bx0_ = 0, by0_ = 0, bx1_ = 0, by1_ = 0;
   int64_t w_[3]{}, dx_[3]{}, dy_[3]{}, bias_[3]{};
   Quotient bound_[3];
+  int64_t area_ = 1;
   Divider byArea_{1};
 };
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "core/clip.h"
 #include "core/raster.h"
@@ -47,6 +48,23 @@ struct Batch {
   int w = 0, h = 0;
   core::ClipBox visible;
 } batch;
+
+// The last batch that filled its whole region first, and what it drew: the same shapes over the
+// same region draw the same pixels, so a frame that repeats them (one with no tick since the
+// last) copies them again.
+struct Memo {
+  std::vector<Op> ops;
+  std::vector<SDL_Vertex> verts;
+  std::vector<uint32_t> px;
+  Box region{};
+  Uint32 format = 0;
+  bool valid = false;
+} memo;
+
+template <typename T>
+bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
 
 bool sameColor(const SDL_Color& a, const SDL_Color& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -364,7 +382,8 @@ void flushMesh() {
     }
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
   }
-  batch.px.resize(size_t(rw * rh));
+  // Kept at its largest: growing it again every frame would clear it every frame.
+  if (batch.px.size() < size_t(rw * rh)) batch.px.resize(size_t(rw * rh));
   const SDL_Rect area{int(region.x0), int(region.y0), int(rw), int(rh)};
   // A batch that begins by filling its whole region need not read what lay there.
   const Op& op0 = batch.ops.front();
@@ -373,6 +392,19 @@ void flushMesh() {
                        int64_t(op0.rect.y) + op0.rect.h >= region.y1;
   if (!covered && SDL_RenderReadPixels(r, &area, format, batch.px.data(), int(rw) * 4) != 0) {
     std::fprintf(stderr, "OMEGA Engine: shapes cannot be drawn (%s)\n", SDL_GetError());
+    return done();
+  }
+
+  const SDL_Rect src{0, 0, int(rw), int(rh)};
+  auto upload = [&](const std::vector<uint32_t>& px) {
+    if (SDL_UpdateTexture(copy, &src, px.data(), int(rw) * 4) == 0) SDL_RenderCopy(r, copy, &src, &area);
+  };
+  const bool repeated = covered && memo.valid && memo.format == format && memo.region.x0 == region.x0 &&
+                        memo.region.y0 == region.y0 && memo.region.x1 == region.x1 &&
+                        memo.region.y1 == region.y1 && sameBytes(memo.ops, batch.ops) &&
+                        sameBytes(memo.verts, batch.verts);
+  if (repeated) {
+    upload(memo.px);
     return done();
   }
 
@@ -392,9 +424,15 @@ void flushMesh() {
     }
   }
 
-  const SDL_Rect src{0, 0, int(rw), int(rh)};
-  if (SDL_UpdateTexture(copy, &src, batch.px.data(), int(rw) * 4) == 0)
-    SDL_RenderCopy(r, copy, &src, &area);
+  upload(batch.px);
+  if (covered) {
+    std::swap(memo.ops, batch.ops);
+    std::swap(memo.verts, batch.verts);
+    std::swap(memo.px, batch.px);
+    memo.region = region;
+    memo.format = format;
+    memo.valid = true;
+  }
   done();
 }
 
@@ -403,6 +441,8 @@ void dropMesh() {
   batch.verts.clear();
   batch.box = Box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
   batch.r = nullptr;
+  memo.valid = false;
+  engine().meshCopy = nullptr;  // the renderer frees it
 }
 
 }  // namespace omega

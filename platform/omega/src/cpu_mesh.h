@@ -28,7 +28,7 @@ bool addMeshOnCpu(SDL_Renderer* r, const std::vector<SDL_Vertex>& solid,
 // does) and before the frame is presented.
 void flushMesh();
 
-// Forgets the shapes and the renderer (before the renderer goes away).
+// Forgets the shapes, the renderer and the picture made with it (before the renderer goes away).
 void dropMesh();
 
 }  // namespace omega

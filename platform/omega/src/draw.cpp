@@ -113,15 +113,15 @@ class Mesh {
   // rectangle: the software renderer fills rectangles far faster than it rasterises triangles,
   // and a pixel of a one-pixel ramp takes the ramp's middle value either way.
   bool asRect(Vec a, SDL_Color ca, Vec b, SDL_Color cb, Vec c, SDL_Color cc, Vec d, SDL_Color cd) {
+    // Sides a-b and d-c run along the rectangle; a-d and b-c cross it.
+    const bool alongX = a.y == b.y && d.y == c.y && a.x == d.x && b.x == c.x;
+    const bool alongY = a.x == b.x && d.x == c.x && a.y == d.y && b.y == c.y;
+    if (!alongX && !alongY) return false;
     auto whole = [](Vec v) { return v.x == std::floor(v.x) && v.y == std::floor(v.y); };
     if (!whole(a) || !whole(b) || !whole(c) || !whole(d)) return false;
     auto eq = [](SDL_Color u, SDL_Color w) {
       return u.r == w.r && u.g == w.g && u.b == w.b && u.a == w.a;
     };
-    // Sides a-b and d-c run along the rectangle; a-d and b-c cross it.
-    const bool alongX = a.y == b.y && d.y == c.y && a.x == d.x && b.x == c.x;
-    const bool alongY = a.x == b.x && d.x == c.x && a.y == d.y && b.y == c.y;
-    if (!alongX && !alongY) return false;
     const float across = alongX ? std::fabs(d.y - a.y) : std::fabs(d.x - a.x);
     const float along = alongX ? std::fabs(b.x - a.x) : std::fabs(b.y - a.y);
     if (across == 0 || along == 0) return true;  // covers no pixel

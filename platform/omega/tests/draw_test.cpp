@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "cpu_mesh.h"
 #include "engine.h"
 #include "exports.h"
 
@@ -42,8 +43,9 @@ class Canvas : public ::testing::Test {
   std::filesystem::path script_;
 
   // 0xRRGGBB of one canvas pixel (read past the engine, which would clear a frame not yet
-  // cleared).
+  // cleared; shapes waiting to be drawn on the CPU are drawn first).
   static uint32_t at(int x, int y) {
+    omega::flushMesh();
     uint32_t px = 0;
     SDL_Rect one{x, y, 1, 1};
     SDL_RenderReadPixels(omega::engine().host->renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);

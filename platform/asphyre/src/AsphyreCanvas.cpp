@@ -124,18 +124,39 @@ void TAsphyreCanvas::FillCircle(int x, int y, int radius, TColor color, uint32_t
     if (rendererAlive(discGeneration_))
       for (auto& [r, tex] : discs_) SDL_DestroyTexture(tex);
     discs_.clear();
+    tintedDiscs_ = 0;
     discGeneration_ = t.generation;
   }
-  SDL_Texture*& tex = discs_[radius];
+  SDL_Color c = toSdlColor(color, effect == fxOpaque);
+  // A white disc tinted by modulation; on a canvas without alpha a disc in its colour (see tint).
+  const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+  const uint32_t argb = uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+  uint64_t key = static_cast<uint64_t>(radius);
+  auto found = discs_.find(key | 1ull << 31 | uint64_t(argb) << 32);
+  if (found != discs_.end()) {
+    key = found->first;
+  } else if (t.plainFormat && !white && tintedDiscs_ < kMaxTintedDiscs) {
+    key |= 1ull << 31 | uint64_t(argb) << 32;
+  }
+  SDL_Texture*& tex = discs_[key];
   if (!tex) {
     SDL_Surface* s = discSurface(radius);
+    if (s && key != static_cast<uint64_t>(radius)) {
+      SDL_Surface* tinted = tintedSurface(s, c);
+      SDL_FreeSurface(s);
+      s = tinted;
+      ++tintedDiscs_;
+    }
     if (s) {
       tex = SDL_CreateTextureFromSurface(t.renderer, s);
       SDL_FreeSurface(s);
     }
-    if (!tex) return;
+    if (!tex) {
+      discs_.erase(key);
+      return;
+    }
   }
-  SDL_Color c = toSdlColor(color, effect == fxOpaque);
+  if (key != static_cast<uint64_t>(radius)) c = SDL_Color{255, 255, 255, 255};
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
@@ -160,10 +181,21 @@ void TAsphyreCanvas::DrawScaled(TAsphyreImage* image, double x, double y, int pa
   if (!tex) return;
   SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), static_cast<float>(src.w * scale),
                 static_cast<float>(src.h * scale)};
+  const SDL_Rect* from = &src;
+  // The software renderer fills whole pixels of the box's truncated size; a copy scaled to it
+  // once gives the same pixels for far less work than scaling the pattern each time.
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (w != src.w || h != src.h)
+    if (SDL_Texture* scaled = image->ScaledTexture(t, src, w, h)) {
+      tex = scaled;
+      from = nullptr;
+      dst.w = static_cast<float>(w);
+      dst.h = static_cast<float>(h);
+    }
   SDL_SetTextureBlendMode(tex, effect == fxOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
-  core::renderCopy(t.renderer, tex, &src, dst);
+  core::renderCopy(t.renderer, tex, from, dst);
 }
 
 void TAsphyreCanvas::DrawRotated(TAsphyreImage* image, double x, double y, double angle,
@@ -192,10 +224,24 @@ void TAsphyreCanvas::DrawRegion(TAsphyreImage* image, const SDL_Rect& source, do
   SDL_Color c = toSdlColor(color, effect == fxOpaque);
   SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), static_cast<float>(source.w),
                 static_cast<float>(source.h)};
+  tint(t, image, tex, c);
+  core::renderCopy(t.renderer, tex, &source, dst);
+}
+
+void TAsphyreCanvas::tint(const RenderTarget& t, TAsphyreImage* image, SDL_Texture*& tex,
+                          SDL_Color c) {
+  // SDL's generic modulating blend is several times slower than its plain one; on a canvas
+  // without alpha the picture is kept ready-tinted (the same colours; the blend rounds within
+  // a level or two of the modulated one).
+  const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+  if (!white && image)
+    if (SDL_Texture* tinted = image->TintedTexture(t, c)) {
+      tex = tinted;
+      c = SDL_Color{255, 255, 255, 255};
+    }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
-  core::renderCopy(t.renderer, tex, &source, dst);
 }
 
 }  // namespace asphyre

@@ -36,6 +36,15 @@ bool TAsphyreDevice::open() {
   }
   host_ = std::move(host);
   generation_ = registerRenderer();
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(host_->renderer(), &info) == 0 &&
+              (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  Uint32 format = 0;
+  plainFormat_ = software_ && host_->canvas() &&
+                         SDL_QueryTexture(host_->canvas(), &format, nullptr, nullptr, nullptr) == 0 &&
+                         !SDL_ISPIXELFORMAT_ALPHA(format) && SDL_BYTESPERPIXEL(format) == 4
+                     ? format
+                     : 0;
   focused_ = true;
   return true;
 }
@@ -90,7 +99,7 @@ void TAsphyreDevice::Flip() {
 
 RenderTarget TAsphyreDevice::Target() const {
   if (!host_) return RenderTarget{};
-  return RenderTarget{host_->renderer(), generation_};
+  return RenderTarget{host_->renderer(), generation_, software_, plainFormat_};
 }
 
 }  // namespace asphyre

@@ -52,9 +52,16 @@ class TAsphyreCanvas {
   bool begin(RenderTarget& t, uint32_t effect);
   void ring(const RenderTarget& t, double x, double y, const double* radii, const Uint8* alphas,
             int rings, SDL_Color color);
+  // Sets tex up to draw tinted by c: a kept tinted copy of the image where one pays off.
+  void tint(const RenderTarget& t, TAsphyreImage* image, SDL_Texture*& tex, SDL_Color c);
+
+  static constexpr int kMaxTintedDiscs = 32;
 
   RenderTarget override_;
-  std::map<int, SDL_Texture*> discs_;  // filled-circle pictures by radius
+  // Filled-circle pictures: white by radius (key = radius), or ready-tinted (key = radius,
+  // bit 31, colour 0xAARRGGBB in the high half).
+  std::map<uint64_t, SDL_Texture*> discs_;
+  int tintedDiscs_ = 0;
   uint64_t discGeneration_ = 0;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;

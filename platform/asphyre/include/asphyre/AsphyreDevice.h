@@ -68,6 +68,8 @@ class TAsphyreDevice {
   bool focused_ = true;
   std::unique_ptr<core::Host> host_;
   uint64_t generation_ = 0;
+  bool software_ = false;    // SDL's software renderer draws
+  Uint32 plainFormat_ = 0;   // the canvas's format when it has no alpha, else 0
   std::string lastError_;
 };
 

@@ -40,15 +40,40 @@ class TAsphyreImage {
   bool PatternRect(int pattern, SDL_Rect& out) const;
   // The texture for this target (made on first use), or null when it cannot be made.
   SDL_Texture* Texture(const RenderTarget& target);
+  // For SDL's software renderer: the box src of the picture scaled to w x h exactly as that
+  // renderer scales it (bilinear), made on first use and kept, so that a small copy of a large
+  // picture drawn every frame is not scaled anew each time. Null when it is not kept (not a
+  // software target, too large, too many sizes): the caller scales as usual.
+  SDL_Texture* ScaledTexture(const RenderTarget& target, const SDL_Rect& src, int w, int h);
+  // For a canvas without alpha (target.plainFormat): the picture with the colour multiplied
+  // in as SDL's colour and alpha modulation do, kept per colour. Null when it is not kept.
+  SDL_Texture* TintedTexture(const RenderTarget& target, SDL_Color color);
   const SDL_Surface* Picture() const { return picture_; }
 
+  static constexpr int kMaxScaledSide = 255;  // pixels; larger scaled copies are not kept
+  static constexpr size_t kMaxKept = 16;      // scaled copies, and tinted ones, kept per image
+
  private:
+  struct Kept {
+    uint64_t key;
+    SDL_Texture* texture;
+  };
+  // Frees the kept copies, unless their renderer is gone (it freed them itself).
+  void dropKept();
+  SDL_Texture* keep(std::vector<Kept>& list, uint64_t key, const RenderTarget& target,
+                    SDL_Surface* (*make)(const TAsphyreImage&, uint64_t));
+
   std::string name_;
   SDL_Surface* picture_;  // ARGB8888
   int patternWidth_, patternHeight_, patternCount_;
   SDL_Texture* texture_ = nullptr;
-  uint64_t textureGeneration_ = 0;
+  uint64_t textureGeneration_ = 0;  // of texture_ and of the kept copies
+  std::vector<Kept> scaled_, tinted_;
 };
+
+// The picture's pixels with the colour multiplied in, as SDL's modulation computes them:
+// channel * modulation / 255. Null when no surface can be made.
+SDL_Surface* tintedSurface(const SDL_Surface* picture, SDL_Color color);
 
 // Decodes a PNG record into an ARGB8888 surface; null with *error set when the bytes are not
 // a picture or its size is beyond kMaxPictureSide.

@@ -19,9 +19,15 @@ inline constexpr uint32_t fxBlend = 0x504;
 // Where drawing goes: a renderer and its generation, a number unique to that renderer's life.
 // Textures made for an older generation are remade on first use, and freed only while their
 // renderer still lives (a renderer frees its own textures when destroyed).
+// software: SDL's software renderer draws (pictures scaled once and kept pay off there).
+// plainFormat: the pixel format of a canvas without alpha (the software renderer in a real
+// window, which takes the window's format), else 0; tinted pictures are then kept ready-tinted
+// and blended by the fast plain blend instead of SDL's generic modulating one.
 struct RenderTarget {
   SDL_Renderer* renderer = nullptr;
   uint64_t generation = 0;
+  bool software = false;
+  Uint32 plainFormat = 0;
 };
 
 uint64_t registerRenderer();                // a new generation, marked alive

@@ -3,6 +3,7 @@
 #include "asphyre/AsphyreCanvas.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "asphyre/AsphyreDevice.h"
@@ -98,9 +99,84 @@ void TAsphyreCanvas::ring(const RenderTarget& t, double x, double y, const doubl
         indices_.insert(indices_.end(), {i0, o0, o1, i0, o1, i1});
     }
   }
-  if (!indices_.empty())
-    core::renderGeometry(t.renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                         indices_.data(), static_cast<int>(indices_.size()));
+  if (indices_.empty()) return;
+  if (t.software && ringThroughScratch(t, vp)) return;
+  core::renderGeometry(t.renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+}
+
+// SDL's software renderer blends each triangle of varying colour through a picture of its own
+// (made, blended and freed per triangle): for a ring of hundreds of thin triangles that is most
+// of its cost. Here SDL rasterises the same triangles, unblended, into one scratch picture
+// that is then blended once. The pixels are SDL's own: it snaps each corner to whole pixels
+// (truncating), and the scratch is placed at whole pixels below every corner, so the snapped
+// triangles are the same ones moved; triangles that share edges cover each pixel once (the
+// top-left rule), so writing them unblended and blending the picture blends each pixel as
+// SDL would. Rings this does not hold for (a corner left of or above the canvas, where
+// truncation rounds the other way; a triangle folded over by the snapping; too large) are
+// drawn as before.
+bool TAsphyreCanvas::ringThroughScratch(const RenderTarget& t, const SDL_Rect& vp) {
+  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+  for (const SDL_Vertex& v : vertices_) {
+    if (!(v.position.x >= 0 && v.position.y >= 0 && v.position.x < vp.w + core::kClipGuard &&
+          v.position.y < vp.h + core::kClipGuard))
+      return false;
+    const int x = static_cast<int>(v.position.x), y = static_cast<int>(v.position.y);
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  }
+  const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  if (w > kScratchSide || h > kScratchSide) return false;
+  int winding = 0;
+  for (size_t k = 0; k + 2 < indices_.size(); k += 3) {
+    const SDL_FPoint& a = vertices_[size_t(indices_[k])].position;
+    const SDL_FPoint& b = vertices_[size_t(indices_[k + 1])].position;
+    const SDL_FPoint& c = vertices_[size_t(indices_[k + 2])].position;
+    const long ax = long(a.x), ay = long(a.y);
+    const long cross = (long(b.x) - ax) * (long(c.y) - ay) - (long(b.y) - ay) * (long(c.x) - ax);
+    const int sign = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+    if (sign && winding && sign != winding) return false;
+    if (sign) winding = sign;
+  }
+
+  if (scratchGeneration_ != t.generation) {
+    if (rendererAlive(scratchGeneration_) && scratchTexture_) SDL_DestroyTexture(scratchTexture_);
+    scratchTexture_ = nullptr;
+    scratchGeneration_ = t.generation;
+  }
+  if (!scratch_) {
+    scratch_ = SDL_CreateRGBSurfaceWithFormat(0, kScratchSide, kScratchSide, 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    scratchRenderer_ = scratch_ ? SDL_CreateSoftwareRenderer(scratch_) : nullptr;
+    if (!scratchRenderer_) return false;
+    SDL_SetRenderDrawBlendMode(scratchRenderer_, SDL_BLENDMODE_NONE);
+  }
+  if (!scratchTexture_) {
+    scratchTexture_ = SDL_CreateTexture(t.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, kScratchSide, kScratchSide);
+    if (!scratchTexture_) return false;
+    SDL_SetTextureBlendMode(scratchTexture_, SDL_BLENDMODE_BLEND);
+  }
+  if (!scratchRenderer_) return false;
+  // Whole pixels moved: exact in float for corners at or right of x0.
+  const float fx = static_cast<float>(x0), fy = static_cast<float>(y0);
+  for (SDL_Vertex& v : vertices_) {
+    v.position.x -= fx;
+    v.position.y -= fy;
+  }
+  const SDL_Rect box{0, 0, w, h};
+  SDL_SetRenderDrawColor(scratchRenderer_, 0, 0, 0, 0);
+  SDL_RenderFillRect(scratchRenderer_, &box);
+  SDL_RenderGeometry(scratchRenderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                     indices_.data(), static_cast<int>(indices_.size()));
+  SDL_RenderFlush(scratchRenderer_);
+  if (SDL_UpdateTexture(scratchTexture_, &box, scratch_->pixels, scratch_->pitch) != 0) return false;
+  SDL_SetTextureColorMod(scratchTexture_, 255, 255, 255);
+  SDL_SetTextureAlphaMod(scratchTexture_, 255);
+  const SDL_Rect to{x0, y0, w, h};
+  return SDL_RenderCopy(t.renderer, scratchTexture_, &box, &to) == 0;
 }
 
 void TAsphyreCanvas::Circle(double x, double y, double radius, TColor color, uint32_t effect) {
@@ -170,6 +246,9 @@ void TAsphyreCanvas::FillCircle(int x, int y, int radius, TColor color, uint32_t
 TAsphyreCanvas::~TAsphyreCanvas() {
   if (rendererAlive(discGeneration_))
     for (auto& [r, tex] : discs_) SDL_DestroyTexture(tex);
+  if (scratchTexture_ && rendererAlive(scratchGeneration_)) SDL_DestroyTexture(scratchTexture_);
+  if (scratchRenderer_) SDL_DestroyRenderer(scratchRenderer_);
+  if (scratch_) SDL_FreeSurface(scratch_);
 }
 
 void TAsphyreCanvas::DrawScaled(TAsphyreImage* image, double x, double y, int pattern,

@@ -52,16 +52,24 @@ class TAsphyreCanvas {
   bool begin(RenderTarget& t, uint32_t effect);
   void ring(const RenderTarget& t, double x, double y, const double* radii, const Uint8* alphas,
             int rings, SDL_Color color);
+  bool ringThroughScratch(const RenderTarget& t, const SDL_Rect& viewport);
   // Sets tex up to draw tinted by c: a kept tinted copy of the image where one pays off.
   void tint(const RenderTarget& t, TAsphyreImage* image, SDL_Texture*& tex, SDL_Color c);
 
   static constexpr int kMaxTintedDiscs = 32;
+  static constexpr int kScratchSide = 512;  // pixels; larger rings go to SDL triangle by triangle
 
   RenderTarget override_;
   // Filled-circle pictures: white by radius (key = radius), or ready-tinted (key = radius,
   // bit 31, colour 0xAARRGGBB in the high half).
   std::map<uint64_t, SDL_Texture*> discs_;
   int tintedDiscs_ = 0;
+  // Rings for the software renderer are rasterised into scratch_ (by its own renderer), then
+  // blended from scratchTexture_ (of the target's renderer).
+  SDL_Surface* scratch_ = nullptr;
+  SDL_Renderer* scratchRenderer_ = nullptr;
+  SDL_Texture* scratchTexture_ = nullptr;
+  uint64_t scratchGeneration_ = 0;
   uint64_t discGeneration_ = 0;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;

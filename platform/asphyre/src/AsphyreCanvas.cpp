@@ -63,31 +63,46 @@ void TAsphyreCanvas::ring(const RenderTarget& t, double x, double y, const doubl
   SDL_Rect vp;
   SDL_RenderGetViewport(t.renderer, &vp);
   if (x + outer < 0 || y + outer < 0 || x - outer > vp.w || y - outer > vp.h) return;
+  RingKey key{x, y, {}, {}, rings, color, vp.w, vp.h};
+  for (int k = 0; k < rings && k < 4; ++k) {
+    key.radii[size_t(k)] = radii[k];
+    key.alphas[size_t(k)] = alphas[k];
+  }
+  if (t.software && rings <= 4 && drawKeptRing(t, key)) return;
   int n = segmentsFor(outer);
   vertices_.clear();
   indices_.clear();
-  auto vert = [&](double r, double a, Uint8 alpha) {
+  // The corners' directions, each worked out once (a segment's end is the next one's start).
+  const double step = 2 * kPi / n;
+  cos_.resize(size_t(n) + 1);
+  sin_.resize(size_t(n) + 1);
+  for (int s = 0; s <= n; ++s) {
+    cos_[size_t(s)] = std::cos(s * step);
+    sin_[size_t(s)] = std::sin(s * step);
+  }
+  auto vert = [&](double r, int s, Uint8 alpha) {
     SDL_Vertex v;
-    v.position = SDL_FPoint{static_cast<float>(x + std::cos(a) * r), static_cast<float>(y + std::sin(a) * r)};
+    v.position = SDL_FPoint{static_cast<float>(x + cos_[size_t(s)] * r),
+                            static_cast<float>(y + sin_[size_t(s)] * r)};
     v.color = SDL_Color{color.r, color.g, color.b, static_cast<Uint8>(color.a * alpha / 255)};
     v.tex_coord = SDL_FPoint{0, 0};
     vertices_.push_back(v);
   };
-  double step = 2 * kPi / n;
   for (int s = 0; s < n; ++s) {
-    double a0 = s * step, a1 = (s + 1) * step;
+    const double c0 = cos_[size_t(s)], s0 = sin_[size_t(s)];
+    const double c1 = cos_[size_t(s) + 1], s1 = sin_[size_t(s) + 1];
     // Cull the segment by the box of its outer corners and the chord's bulge.
-    double cx0 = x + std::cos(a0) * outer, cy0 = y + std::sin(a0) * outer;
-    double cx1 = x + std::cos(a1) * outer, cy1 = y + std::sin(a1) * outer;
-    double ix0 = x + std::cos(a0) * radii[0], iy0 = y + std::sin(a0) * radii[0];
-    double ix1 = x + std::cos(a1) * radii[0], iy1 = y + std::sin(a1) * radii[0];
+    double cx0 = x + c0 * outer, cy0 = y + s0 * outer;
+    double cx1 = x + c1 * outer, cy1 = y + s1 * outer;
+    double ix0 = x + c0 * radii[0], iy0 = y + s0 * radii[0];
+    double ix1 = x + c1 * radii[0], iy1 = y + s1 * radii[0];
     double minx = std::min({cx0, cx1, ix0, ix1}) - 2, maxx = std::max({cx0, cx1, ix0, ix1}) + 2;
     double miny = std::min({cy0, cy1, iy0, iy1}) - 2, maxy = std::max({cy0, cy1, iy0, iy1}) + 2;
     if (maxx < 0 || maxy < 0 || minx > vp.w || miny > vp.h) continue;
     int base = static_cast<int>(vertices_.size());
     for (int k = 0; k < rings; ++k) {
-      vert(radii[k], a0, alphas[k]);
-      vert(radii[k], a1, alphas[k]);
+      vert(radii[k], s, alphas[k]);
+      vert(radii[k], s + 1, alphas[k]);
     }
     for (int k = 0; k + 1 < rings; ++k) {
       int i0 = base + 2 * k, i1 = i0 + 1, o0 = i0 + 2, o1 = i0 + 3;
@@ -100,7 +115,10 @@ void TAsphyreCanvas::ring(const RenderTarget& t, double x, double y, const doubl
     }
   }
   if (indices_.empty()) return;
-  if (t.software && ringThroughScratch(t, vp)) return;
+  if (t.software && ringThroughScratch(t, vp)) {
+    if (rings <= 4) keepRing(t, key);
+    return;
+  }
   core::renderGeometry(t.renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
 }
@@ -176,7 +194,55 @@ bool TAsphyreCanvas::ringThroughScratch(const RenderTarget& t, const SDL_Rect& v
   SDL_SetTextureColorMod(scratchTexture_, 255, 255, 255);
   SDL_SetTextureAlphaMod(scratchTexture_, 255);
   const SDL_Rect to{x0, y0, w, h};
+  scratchPlace_ = to;
   return SDL_RenderCopy(t.renderer, scratchTexture_, &box, &to) == 0;
+}
+
+// A ring drawn again exactly as before (the radar's rim, a still marker) is blended from the
+// picture the scratch gave it the last time.
+bool TAsphyreCanvas::drawKeptRing(const RenderTarget& t, const RingKey& key) {
+  if (keptGeneration_ != t.generation) {
+    if (rendererAlive(keptGeneration_))
+      for (const KeptRing& k : kept_) SDL_DestroyTexture(k.texture);
+    kept_.clear();
+    seen_.clear();
+    keptGeneration_ = t.generation;
+  }
+  for (KeptRing& k : kept_)
+    if (k.key == key) {
+      k.lastUse = ++uses_;
+      const SDL_Rect box{0, 0, k.place.w, k.place.h};
+      return SDL_RenderCopy(t.renderer, k.texture, &box, &k.place) == 0;
+    }
+  return false;
+}
+
+// Called with the ring just drawn through the scratch: a ring seen before is kept from then on.
+void TAsphyreCanvas::keepRing(const RenderTarget& t, const RingKey& key) {
+  auto seen = std::find(seen_.begin(), seen_.end(), key);
+  if (seen == seen_.end()) {
+    if (seen_.size() >= kSeenRings) seen_.erase(seen_.begin());
+    seen_.push_back(key);
+    return;
+  }
+  seen_.erase(seen);
+  const SDL_Rect& place = scratchPlace_;
+  SDL_Texture* tex = SDL_CreateTexture(t.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STATIC, place.w, place.h);
+  if (!tex) return;
+  if (SDL_UpdateTexture(tex, nullptr, scratch_->pixels, scratch_->pitch) != 0) {
+    SDL_DestroyTexture(tex);
+    return;
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  if (kept_.size() >= kKeptRings) {
+    auto oldest = std::min_element(kept_.begin(), kept_.end(), [](const KeptRing& a, const KeptRing& b) {
+      return a.lastUse < b.lastUse;
+    });
+    SDL_DestroyTexture(oldest->texture);
+    kept_.erase(oldest);
+  }
+  kept_.push_back({key, tex, place, ++uses_});
 }
 
 void TAsphyreCanvas::Circle(double x, double y, double radius, TColor color, uint32_t effect) {
@@ -247,6 +313,8 @@ TAsphyreCanvas::~TAsphyreCanvas() {
   if (rendererAlive(discGeneration_))
     for (auto& [r, tex] : discs_) SDL_DestroyTexture(tex);
   if (scratchTexture_ && rendererAlive(scratchGeneration_)) SDL_DestroyTexture(scratchTexture_);
+  if (rendererAlive(keptGeneration_))
+    for (const KeptRing& k : kept_) SDL_DestroyTexture(k.texture);
   if (scratchRenderer_) SDL_DestroyRenderer(scratchRenderer_);
   if (scratch_) SDL_FreeSurface(scratch_);
 }

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -52,12 +53,36 @@ class TAsphyreCanvas {
   bool begin(RenderTarget& t, uint32_t effect);
   void ring(const RenderTarget& t, double x, double y, const double* radii, const Uint8* alphas,
             int rings, SDL_Color color);
+  // What decides a ring's pixels.
+  struct RingKey {
+    double x, y;
+    std::array<double, 4> radii;
+    std::array<Uint8, 4> alphas;
+    int rings;
+    SDL_Color color;
+    int viewportW, viewportH;
+    bool operator==(const RingKey& o) const {
+      return x == o.x && y == o.y && radii == o.radii && alphas == o.alphas && rings == o.rings &&
+             color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
+             color.a == o.color.a && viewportW == o.viewportW && viewportH == o.viewportH;
+    }
+  };
+  struct KeptRing {
+    RingKey key;
+    SDL_Texture* texture;
+    SDL_Rect place;
+    uint64_t lastUse;
+  };
   bool ringThroughScratch(const RenderTarget& t, const SDL_Rect& viewport);
+  bool drawKeptRing(const RenderTarget& t, const RingKey& key);
+  void keepRing(const RenderTarget& t, const RingKey& key);
   // Sets tex up to draw tinted by c: a kept tinted copy of the image where one pays off.
   void tint(const RenderTarget& t, TAsphyreImage* image, SDL_Texture*& tex, SDL_Color c);
 
   static constexpr int kMaxTintedDiscs = 32;
   static constexpr int kScratchSide = 512;  // pixels; larger rings go to SDL triangle by triangle
+  static constexpr size_t kKeptRings = 8;    // ring pictures kept, the least used given up
+  static constexpr size_t kSeenRings = 32;   // rings remembered as drawn once
 
   RenderTarget override_;
   // Filled-circle pictures: white by radius (key = radius), or ready-tinted (key = radius,
@@ -70,9 +95,15 @@ class TAsphyreCanvas {
   SDL_Renderer* scratchRenderer_ = nullptr;
   SDL_Texture* scratchTexture_ = nullptr;
   uint64_t scratchGeneration_ = 0;
+  SDL_Rect scratchPlace_{};  // where the scratch's last ring went
+  std::vector<KeptRing> kept_;
+  std::vector<RingKey> seen_;
+  uint64_t keptGeneration_ = 0;
+  uint64_t uses_ = 0;
   uint64_t discGeneration_ = 0;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  std::vector<double> cos_, sin_;  // of a ring's corner directions
 };
 
 }  // namespace asphyre

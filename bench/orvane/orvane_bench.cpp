@@ -18,9 +18,9 @@ using namespace orvane;
 struct Scene {
   SoftwareScene scene;
   TGame game;
-  bool open() {
+  bool open(Uint32 format) {
     game.reset(1);
-    return scene.open(ORVANE_DATA_DIR, nullptr);
+    return scene.open(ORVANE_DATA_DIR, nullptr, format);
   }
   void frame() {
     scene.draw(game);
@@ -28,9 +28,10 @@ struct Scene {
   }
 };
 
-void run(benchmark::State& state, void (*setup)(TGame&)) {
+void run(benchmark::State& state, void (*setup)(TGame&),
+         Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
   Scene s;
-  if (!s.open()) {
+  if (!s.open(format)) {
     state.SkipWithError("data.asdb not loadable");
     return;
   }
@@ -56,6 +57,10 @@ void run(benchmark::State& state, void (*setup)(TGame&)) {
 
 void BM_TickAndFrame_OpenSpace(benchmark::State& state) {
   run(state, [](TGame& g) { Tick(g); });
+}
+// The canvas a real window gets from the software renderer (the stretch to the window aside).
+void BM_TickAndFrame_OpenSpace_WindowCanvas(benchmark::State& state) {
+  run(state, [](TGame& g) { Tick(g); }, SDL_PIXELFORMAT_RGB888);
 }
 void BM_TickAndFrame_OnBigPlanet(benchmark::State& state) {
   run(state, [](TGame& g) {
@@ -95,6 +100,7 @@ void BM_TickOnly(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TickAndFrame_OpenSpace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickAndFrame_OpenSpace_WindowCanvas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TickAndFrame_OnBigPlanet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TickAndFrame_PassingTheSun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TickOnly);

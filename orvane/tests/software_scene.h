@@ -24,8 +24,10 @@ class SoftwareScene {
     if (surface) SDL_FreeSurface(surface);
   }
 
-  // Loads dataDir/data.asdb as the form does; false with *error set when it cannot.
-  bool open(const std::string& dataDir, std::string* error) {
+  // Loads dataDir/data.asdb as the form does; false with *error set when it cannot. The canvas
+  // is ARGB8888 as in scripted runs; RGB888 (no alpha) is what a real window gets.
+  bool open(const std::string& dataDir, std::string* error,
+            Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
     archive.FileName = dataDir + "/data.asdb";
     std::vector<std::string> errors;
     if (!archive.Open()) {
@@ -40,14 +42,15 @@ class SoftwareScene {
       return false;
     }
     fonts.Font(0)->Interleave = 1.0;
-    surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, format);
     renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (!renderer) {
       if (error) *error = SDL_GetError();
       return false;
     }
     generation = asphyre::registerRenderer();
-    canvas.SetTarget(asphyre::RenderTarget{renderer, generation});
+    canvas.SetTarget(asphyre::RenderTarget{renderer, generation, true,
+                                           SDL_ISPIXELFORMAT_ALPHA(format) ? 0 : format});
     fonts.Canvas = &canvas;
     return true;
   }

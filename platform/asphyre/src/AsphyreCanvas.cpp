@@ -1,5 +1,7 @@
 // Canvas on SDL_Renderer: circles are triangle rings whose outer vertices fade to transparent
-// (smooth edges without multisampling); images go through SDL_RenderCopyExF.
+// (smooth edges without multisampling); images go through SDL_RenderCopyExF. For SDL's software
+// renderer, rings, small scaled copies and (on a canvas without alpha) tinted pictures take
+// shortcuts that keep SDL's pixels (see ringThroughScratch, TAsphyreImage::ScaledTexture).
 #include "asphyre/AsphyreCanvas.h"
 
 #include <algorithm>
@@ -180,14 +182,15 @@ bool TAsphyreCanvas::ringThroughScratch(const RenderTarget& t, const SDL_Rect& v
   if (!scratchRenderer_) return false;
   // Whole pixels moved: exact in float for corners at or right of x0.
   const float fx = static_cast<float>(x0), fy = static_cast<float>(y0);
-  for (SDL_Vertex& v : vertices_) {
+  shifted_ = vertices_;
+  for (SDL_Vertex& v : shifted_) {
     v.position.x -= fx;
     v.position.y -= fy;
   }
   const SDL_Rect box{0, 0, w, h};
   SDL_SetRenderDrawColor(scratchRenderer_, 0, 0, 0, 0);
   SDL_RenderFillRect(scratchRenderer_, &box);
-  SDL_RenderGeometry(scratchRenderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+  SDL_RenderGeometry(scratchRenderer_, nullptr, shifted_.data(), static_cast<int>(shifted_.size()),
                      indices_.data(), static_cast<int>(indices_.size()));
   SDL_RenderFlush(scratchRenderer_);
   if (SDL_UpdateTexture(scratchTexture_, &box, scratch_->pixels, scratch_->pitch) != 0) return false;
@@ -195,7 +198,8 @@ bool TAsphyreCanvas::ringThroughScratch(const RenderTarget& t, const SDL_Rect& v
   SDL_SetTextureAlphaMod(scratchTexture_, 255);
   const SDL_Rect to{x0, y0, w, h};
   scratchPlace_ = to;
-  return SDL_RenderCopy(t.renderer, scratchTexture_, &box, &to) == 0;
+  SDL_RenderCopy(t.renderer, scratchTexture_, &box, &to);
+  return true;
 }
 
 // A ring drawn again exactly as before (the radar's rim, a still marker) is blended from the
@@ -212,7 +216,8 @@ bool TAsphyreCanvas::drawKeptRing(const RenderTarget& t, const RingKey& key) {
     if (k.key == key) {
       k.lastUse = ++uses_;
       const SDL_Rect box{0, 0, k.place.w, k.place.h};
-      return SDL_RenderCopy(t.renderer, k.texture, &box, &k.place) == 0;
+      SDL_RenderCopy(t.renderer, k.texture, &box, &k.place);
+      return true;
     }
   return false;
 }

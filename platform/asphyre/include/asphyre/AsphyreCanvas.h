@@ -102,6 +102,7 @@ class TAsphyreCanvas {
   uint64_t uses_ = 0;
   uint64_t discGeneration_ = 0;
   std::vector<SDL_Vertex> vertices_;
+  std::vector<SDL_Vertex> shifted_;  // vertices_ moved onto the scratch
   std::vector<int> indices_;
   std::vector<double> cos_, sin_;  // of a ring's corner directions
 };

@@ -282,7 +282,8 @@ void TAsphyreCanvas::FillCircle(int x, int y, int radius, TColor color, uint32_t
   auto found = discs_.find(key | 1ull << 31 | uint64_t(argb) << 32);
   if (found != discs_.end()) {
     key = found->first;
-  } else if (t.plainFormat && !white && tintedDiscs_ < kMaxTintedDiscs) {
+  } else if (t.plainFormat && !white && radius <= kMaxTintedDiscRadius &&
+             tintedDiscs_ < kMaxTintedDiscs) {
     key |= 1ull << 31 | uint64_t(argb) << 32;
   }
   SDL_Texture*& tex = discs_[key];

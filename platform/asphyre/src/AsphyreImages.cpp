@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "asphyre/ASDb.h"
 #include "core/picture.h"
 
@@ -89,7 +91,7 @@ SDL_Texture* TAsphyreImage::ScaledTexture(const RenderTarget& target, const SDL_
 }
 
 SDL_Texture* TAsphyreImage::TintedTexture(const RenderTarget& target, SDL_Color color) {
-  if (!target.plainFormat) return nullptr;
+  if (!target.plainFormat || picture_->w > kMaxTintedArea / std::max(1, picture_->h)) return nullptr;
   const uint64_t key = uint64_t(color.a) << 24 | uint64_t(color.r) << 16 | uint64_t(color.g) << 8 | color.b;
   return keep(tinted_, key, target, [](const TAsphyreImage& img, uint64_t k) {
     return tintedSurface(img.picture_, SDL_Color{Uint8(k >> 16), Uint8(k >> 8), Uint8(k), Uint8(k >> 24)});

@@ -79,7 +79,8 @@ class TAsphyreCanvas {
   // Sets tex up to draw tinted by c: a kept tinted copy of the image where one pays off.
   void tint(const RenderTarget& t, TAsphyreImage* image, SDL_Texture*& tex, SDL_Color c);
 
-  static constexpr int kMaxTintedDiscs = 32;
+  static constexpr int kMaxTintedDiscs = 32;        // ready-tinted disc pictures kept
+  static constexpr int kMaxTintedDiscRadius = 256;  // pixels; larger discs are modulated
   static constexpr int kScratchSide = 512;  // pixels; larger rings go to SDL triangle by triangle
   static constexpr size_t kKeptRings = 8;    // ring pictures kept, the least used given up
   static constexpr size_t kSeenRings = 32;   // rings remembered as drawn once

@@ -46,12 +46,14 @@ class TAsphyreImage {
   // software target, too large, too many sizes): the caller scales as usual.
   SDL_Texture* ScaledTexture(const RenderTarget& target, const SDL_Rect& src, int w, int h);
   // For a canvas without alpha (target.plainFormat): the picture with the colour multiplied
-  // in as SDL's colour and alpha modulation do, kept per colour. Null when it is not kept.
+  // in as SDL's colour and alpha modulation do, kept per colour. Null when it is not kept (not
+  // such a canvas, too large a picture, too many colours).
   SDL_Texture* TintedTexture(const RenderTarget& target, SDL_Color color);
   const SDL_Surface* Picture() const { return picture_; }
 
   static constexpr int kMaxScaledSide = 255;  // pixels; larger scaled copies are not kept
   static constexpr size_t kMaxKept = 16;      // scaled copies, and tinted ones, kept per image
+  static constexpr int kMaxTintedArea = 512 * 512;  // pixels; larger pictures are modulated
 
  private:
   struct Kept {

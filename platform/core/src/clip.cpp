@@ -257,6 +257,27 @@ int renderFillRects(SDL_Renderer* r, const SDL_FRect* rects, int count) {
   return SDL_RenderFillRectsF(r, cut.data(), int(cut.size()));
 }
 
+bool cutUpright(const ClipBox& guard, const SDL_Rect& s, const SDL_FRect& dst, SDL_RendererFlip flip,
+                SDL_Rect& part, SDL_FRect& d) {
+  if (s.w <= 0 || s.h <= 0 || !(dst.w > 0) || !(dst.h > 0)) return false;
+  const double sx = dst.w / s.w, sy = dst.h / s.h;  // target pixels per source pixel
+  const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+  // Cut at whole source pixels: the scale stays exactly as it was.
+  auto span = [](double from, double scale, double lo, double hi, int n, int& a, int& b) {
+    a = int(std::clamp(std::floor((lo - from) / scale), 0.0, double(n)));
+    b = int(std::clamp(std::ceil((hi - from) / scale), 0.0, double(n)));
+  };
+  int c0, c1, r0, r1;  // columns and rows in the order they land
+  span(dst.x, sx, guard.x0, guard.x1, s.w, c0, c1);
+  span(dst.y, sy, guard.y0, guard.y1, s.h, r0, r1);
+  if (c1 <= c0 || r1 <= r0) return false;
+  d = SDL_FRect{float(dst.x + c0 * sx), float(dst.y + r0 * sy), float((c1 - c0) * sx),
+                float((r1 - r0) * sy)};
+  part = SDL_Rect{flipX ? s.x + s.w - c1 : s.x + c0, flipY ? s.y + s.h - r1 : s.y + r0, c1 - c0,
+                  r1 - r0};
+  return true;
+}
+
 int renderCopy(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst,
                double angle, const SDL_FPoint* center, SDL_RendererFlip flip, bool turned) {
   if (!r || !tex) return 0;
@@ -303,19 +324,9 @@ int renderCopy(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, const SDL
   const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
 
   if (upright && sx <= kClipGuard && sy <= kClipGuard) {
-    // Cut at whole source pixels: the scale stays exactly as it was.
-    auto span = [](double from, double scale, double lo, double hi, int n, int& a, int& b) {
-      a = int(std::clamp(std::floor((lo - from) / scale), 0.0, double(n)));
-      b = int(std::clamp(std::ceil((hi - from) / scale), 0.0, double(n)));
-    };
-    int c0, c1, r0, r1;  // columns and rows in the order they land
-    span(dst.x, sx, guard.x0, guard.x1, s.w, c0, c1);
-    span(dst.y, sy, guard.y0, guard.y1, s.h, r0, r1);
-    if (c1 <= c0 || r1 <= r0) return 0;
-    SDL_FRect d{float(dst.x + c0 * sx), float(dst.y + r0 * sy), float((c1 - c0) * sx),
-                float((r1 - r0) * sy)};
-    SDL_Rect part{flipX ? s.x + s.w - c1 : s.x + c0, flipY ? s.y + s.h - r1 : s.y + r0, c1 - c0,
-                  r1 - r0};
+    SDL_Rect part;
+    SDL_FRect d;
+    if (!cutUpright(guard, s, dst, flip, part, d)) return 0;
     return sdl(&part, d);
   }
 

@@ -391,6 +391,85 @@ bool coversCanvas(const Texture& t, const SDL_FRect& dst, int32_t alpha, float a
          static_cast<double>(static_cast<int>(dst.y)) + static_cast<int>(dst.h) >= e.host->height();
 }
 
+// SDL's software renderer draws a smooth picture at another size by stretching the part drawn to
+// the size of the place (in whole pixels) into a new picture, then blending that in, each time.
+// The stretch depends on nothing else, so it is kept: the kept picture copied 1:1 to the same
+// place gives the same pixels. Only where nothing else changes the stretch: upright and not
+// mirrored, no clip rectangle (SDL would stretch just the part inside it); a picture reaching
+// beyond the guard band is kept as the renderer's stand-in cuts it. Null where that does not
+// hold; else the kept picture, and in place where it goes.
+SDL_Texture* stretched(Texture& t, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst,
+                       float angle, int flip, SDL_FRect& place) {
+  constexpr int64_t kKept = 1 << 22;  // pixels of stretches kept per picture (16 MB)
+  Engine& e = engine();
+  SDL_Renderer* r = e.host ? e.host->renderer() : nullptr;
+  SDL_RendererInfo info;
+  if (!e.keepStretches || !t.smooth || t.plain || !t.surface || !r ||
+      SDL_GetRendererInfo(r, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) || flip != SDL_FLIP_NONE ||
+      std::fmod(angle, 360.0f) != 0 || SDL_RenderIsClipEnabled(r))
+    return nullptr;
+  SDL_Rect part{0, 0, t.width, t.height};
+  if (src && !SDL_IntersectRect(src, &part, &part)) return nullptr;
+  // What SDL is handed: the picture as it is, or cut by the renderer's stand-in.
+  const core::ClipBox visible = core::visibleBox(r), guard = visible.grown(core::kClipGuard);
+  if (!(dst.w > 0) || !(dst.h > 0) || double(dst.x) + dst.w <= visible.x0 || dst.x >= visible.x1 ||
+      double(dst.y) + dst.h <= visible.y0 || dst.y >= visible.y1)
+    return nullptr;
+  place = dst;
+  if (!guard.contains(dst.x, dst.y) || !guard.contains(double(dst.x) + dst.w, double(dst.y) + dst.h)) {
+    if (dst.w / part.w > core::kClipGuard || dst.h / part.h > core::kClipGuard) return nullptr;
+    SDL_Rect cut;
+    if (!core::cutUpright(guard, part, dst, SDL_FLIP_NONE, cut, place)) return nullptr;
+    part = cut;
+  }
+  const int w = int(place.w), h = int(place.h);
+  if ((w == part.w && h == part.h) || w <= 0 || h <= 0 || int64_t(w) * h > kKept) return nullptr;
+  if (!t.sdlScaled) {
+    // Once SDL has scaled a picture it blends it with its exact (divide by 255) blender from
+    // then on, also where it is drawn 1:1. So it is scaled once here as it would have been, by
+    // a copy with alpha 0, which changes no pixel.
+    Uint8 alpha = 255;
+    SDL_GetTextureAlphaMod(tex, &alpha);
+    SDL_SetTextureAlphaMod(tex, 0);
+    const SDL_Rect one{part.x, part.y, 1, 1};
+    const SDL_FRect two{0, 0, 2, 2};
+    SDL_RenderCopyF(r, tex, &one, &two);
+    SDL_SetTextureAlphaMod(tex, alpha);
+    t.sdlScaled = true;
+  }
+  for (size_t i = 0; i < t.stretches.size(); ++i) {
+    const Texture::Stretch& k = t.stretches[i];
+    if (k.w == w && k.h == h && SDL_RectEquals(&k.src, &part)) return k.texture;
+  }
+  // The stretch SDL makes: from the texture's own pixels, in its format.
+  Uint32 format = 0;
+  if (SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) != 0 || SDL_BYTESPERPIXEL(format) != 4)
+    return nullptr;
+  SDL_Surface* from = t.surface->format->format == format ? t.surface
+                                                          : SDL_ConvertSurfaceFormat(t.surface, format, 0);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+  SDL_Texture* made = nullptr;
+  if (from && to && SDL_SoftStretchLinear(from, &part, to, nullptr) == 0) {
+    made = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (made && SDL_UpdateTexture(made, nullptr, to->pixels, to->pitch) != 0) {
+      SDL_DestroyTexture(made);
+      made = nullptr;
+    }
+  }
+  if (from && from != t.surface) SDL_FreeSurface(from);
+  if (to) SDL_FreeSurface(to);
+  if (!made) return nullptr;
+  int64_t kept = int64_t(w) * h;
+  for (const Texture::Stretch& k : t.stretches) kept += int64_t(k.w) * k.h;
+  while (kept > kKept && !t.stretches.empty()) {  // the oldest go first
+    kept -= int64_t(t.stretches.front().w) * t.stretches.front().h;
+    SDL_DestroyTexture(t.stretches.front().texture);
+    t.stretches.erase(t.stretches.begin());
+  }
+  t.stretches.push_back({part, w, h, made});
+  return made;
+}
+
 // Draws the part src of texture t into the rectangle (x, y, w, h), turned about its centre.
 void drawSprite(int32_t handle, float x, float y, float w, float h, const SDL_Rect* src,
                 int32_t alpha, float angle) {
@@ -426,6 +505,16 @@ void drawSprite(int32_t handle, float x, float y, float w, float h, const SDL_Re
     SDL_SetTextureBlendMode(tex, alpha == 255 && flip == SDL_FLIP_NONE && std::fmod(angle, 360.0f) == 0
                                      ? SDL_BLENDMODE_NONE
                                      : SDL_BLENDMODE_BLEND);
+  SDL_FRect place;
+  if (SDL_Texture* st = stretched(*t, tex, src, dst, angle, flip, place)) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(tex, &mode);
+    SDL_SetTextureBlendMode(st, mode);
+    SDL_SetTextureAlphaMod(st, static_cast<Uint8>(alpha));
+    core::renderCopy(renderer(), st, nullptr,
+                     SDL_FRect{place.x, place.y, float(int(place.w)), float(int(place.h))});
+    return;
+  }
   core::renderCopy(renderer(), tex, src, dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip),
                    true);
 }
@@ -481,6 +570,7 @@ int32_t addTexture(SDL_Surface* argb, bool smooth) {
 void releaseTextures() {
   for (auto& t : engine().textures)
     if (t && t->texture) {
+      t->dropStretches();
       SDL_DestroyTexture(t->texture);
       t->texture = nullptr;
       t->plain = false;
@@ -588,6 +678,7 @@ int32_t Tex_LoadFromMemory(const void* data, int32_t size, uint32_t colorKey, in
 void Tex_Free(int32_t* handle) {
   if (!handle) return;
   if (Texture* t = texture(*handle)) {
+    t->dropStretches();
     if (t->texture) SDL_DestroyTexture(t->texture);
     if (t->surface) SDL_FreeSurface(t->surface);
     engine().textures[static_cast<size_t>(*handle - 1)].reset();

@@ -40,6 +40,20 @@ struct Texture {
   bool smooth = false;
   bool opaque = false;  // every pixel's alpha is 255
   bool plain = false;   // texture is in the canvas's own format, which has no alpha
+  // Smooth pictures drawn scaled in SDL's software renderer: the stretches already made, each
+  // of a part of the picture to a size in pixels (see drawSprite), latest last.
+  struct Stretch {
+    SDL_Rect src;
+    int w, h;
+    SDL_Texture* texture;
+  };
+  std::vector<Stretch> stretches;
+  bool sdlScaled = false;  // SDL has drawn the texture scaled (which changes its blending)
+  void dropStretches() {
+    for (const Stretch& s : stretches) SDL_DestroyTexture(s.texture);
+    stretches.clear();
+    sdlScaled = false;
+  }
 };
 
 struct Font {
@@ -97,6 +111,7 @@ struct Engine {
   // The canvas is cleared at the first use of the renderer in a frame (or before presenting),
   // unless the frame begins with an opaque picture over the whole canvas.
   bool clearPending = false;
+  bool keepStretches = true;  // false: smooth pictures drawn scaled are stretched each time (tests)
   struct {
     uint64_t serial = 0;
     std::vector<float> points;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cpu_mesh.h"
 #include "engine.h"
@@ -180,6 +181,41 @@ TEST_F(Canvas, EachFrameStartsBlackUnlessAnOpaquePictureCoversIt) {
     EXPECT_TRUE(near(at(3, 3), f.at3)) << f.what << ": " << std::hex << at(3, 3);
     EXPECT_TRUE(near(at(15, 15), f.at15)) << f.what << ": " << std::hex << at(15, 15);
   }
+}
+
+// A smooth picture drawn at other sizes is stretched once and kept; the pixels are SDL's own
+// stretching's, wherever it lands (inside, past the canvas's edge, cut beyond the guard band),
+// faded, from a part of the picture, and for the picture drawn 1:1 after it was drawn scaled.
+TEST_F(Canvas, SmoothPicturesDrawnScaledKeepSdlsPixels) {
+  auto frame = [](bool keep) {
+    omega::Engine& e = omega::engine();
+    e.keepStretches = keep;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 12, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 16; ++x)
+        static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
+            (uint32_t((x * 37 + y * 11) % 256) << 24) | uint32_t(x * 16) << 16 | uint32_t(y * 20) << 8 | 0x40;
+    const int32_t tex = omega::addTexture(s, true);
+    Tex_SetFramesSize(tex, 8, 6);
+    for (int pass = 0; pass < 2; ++pass) {  // the second frame finds the stretches kept
+      omega::beginFrameDrawing();
+      SSprite_Draw(tex, 3.5f, 2.25f, 40.7f, 30.2f, 255, 0, 1);
+      SSprite_Draw(tex, -10, 20, 37, 9, 255, 0, 1);
+      SSprite_Draw(tex, 44, 3, 16, 12, 255, 0, 1);  // 1:1
+      SSprite_Draw(tex, -2000, 10, 2100.5f, 30, 255, 0, 1);
+      SSprite_Draw(tex, 20, 30, 50, 20, 100, 0, 1);
+      ASprite_Draw(tex, 30, 4, 21, 13, 4, 255, 0, 1);
+      omega::endFrameDrawing();
+    }
+    std::vector<uint32_t> px(64 * 48);
+    SDL_RenderReadPixels(e.host->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 64 * 4);
+    return px;
+  };
+  const std::vector<uint32_t> kept = frame(true);
+  TearDown();
+  SetUp();
+  EXPECT_EQ(kept, frame(false));
+  EXPECT_NE(kept[20 * 64 + 20], 0u);
 }
 
 }  // namespace

@@ -56,6 +56,13 @@ int renderFillRects(SDL_Renderer* r, const SDL_FRect* rects, int count);
 inline int renderFillRect(SDL_Renderer* r, const SDL_FRect& rect) {
   return renderFillRects(r, &rect, 1);
 }
+// The cut of an upright picture that reaches beyond the guard box, as renderCopy makes it for
+// source pixels no larger than the guard band: at whole source pixels (so the scale stays),
+// s the source part (cut to the texture), dst its place; part and d what SDL is handed. False
+// when nothing is left.
+bool cutUpright(const ClipBox& guard, const SDL_Rect& s, const SDL_FRect& dst, SDL_RendererFlip flip,
+                SDL_Rect& part, SDL_FRect& d);
+
 // src null is the whole texture; angle in degrees clockwise about center (null: dst's centre).
 // turned is false for SDL_RenderCopyF, true for SDL_RenderCopyExF (even at angle 0).
 int renderCopy(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst,

@@ -200,6 +200,9 @@ TEST(CpuMesh, ShapesGetThePixelsSdlsSoftwareRendererGives) {
     }
 
     omega::dropMesh();
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_DestroyTexture(canvas);
+    SDL_DestroyTexture(white);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surface);
   }
@@ -218,6 +221,8 @@ TEST(CpuMesh, ShapesBeyondTheGuardBandAreLeftToSdl) {
   EXPECT_FALSE(omega::addMeshOnCpu(r, {}, {}, {vert(0, 0, c), vert(NAN, 0, c), vert(0, 10, c)}));
   EXPECT_TRUE(omega::addMeshOnCpu(r, {vert(0, 0, c), vert(far - 2, 0, c), vert(0, 10, c)}, {}, {}));
   omega::dropMesh();
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_DestroyTexture(canvas);
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(surface);
 }

@@ -160,13 +160,23 @@ class Mesh {
     }
   }
 
-  std::vector<Rect> rects_;
+  // One mesh is built at a time: its lists keep their storage from one shape to the next
+  // (a frame builds thousands).
+  static std::vector<Rect>& rectStore() {
+    static std::vector<Rect> store;
+    return store;
+  }
+  static std::vector<SDL_Vertex>& vertexStore() {
+    static std::vector<SDL_Vertex> store;
+    return store;
+  }
+  std::vector<Rect>& rects_ = (rectStore().clear(), rectStore());
   // Coordinates go on as they are: the renderer's stand-ins cut them to the canvas (and drop
   // triangles with a corner that is not finite).
   void put(Vec p, SDL_Color c) {
     v_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, c, SDL_FPoint{0, 0}});
   }
-  std::vector<SDL_Vertex> v_;
+  std::vector<SDL_Vertex>& v_ = (vertexStore().clear(), vertexStore());
 };
 
 SDL_Color clear(SDL_Color c) { return SDL_Color{c.r, c.g, c.b, 0}; }
@@ -188,8 +198,10 @@ float signedArea(const std::vector<Vec>& p) {
 void edgeBands(Mesh& m, const std::vector<Vec>& p, float d0, SDL_Color c0, float d1, SDL_Color c1) {
   const size_t n = p.size();
   const float orient = signedArea(p) >= 0 ? 1.0f : -1.0f;  // y down: positive area is clockwise
-  std::vector<Vec> normal(n);
-  std::vector<bool> ok(n);
+  static std::vector<Vec> normal;  // kept from one shape to the next
+  static std::vector<bool> ok;
+  normal.assign(n, Vec{0, 0});
+  ok.assign(n, false);
   for (size_t i = 0; i < n; ++i) {
     Vec a = p[i], b = p[(i + 1) % n];
     float dx = b.x - a.x, dy = b.y - a.y;

@@ -747,12 +747,17 @@ void Host::present() {
   }
   SDL_RenderCopy(renderer_, canvas_, nullptr, &r);
 #ifdef __EMSCRIPTEN__
-  // SDL would give the browser a turn after showing the picture; the frame's end gives it one
-  // already (web::frameDone), and a second turn in mid-frame costs the browser's whole round
-  // trip. SDL_Delay keeps yielding: the hint is off only while the picture is shown.
-  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
-  SDL_RenderPresent(renderer_);
-  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "1");
+  // The software picture goes to the page's canvas from the program's memory as it is (SDL's
+  // own copy sets the fourth byte of every pixel in JS and copies the picture twice).
+  SDL_RenderFlush(renderer_);
+  if (!software_ || !web::showPicture(SDL_GetWindowSurface(window_))) {
+    // SDL would give the browser a turn after showing the picture; the frame's end gives it
+    // one already (web::frameDone), and a second turn in mid-frame costs the browser's whole
+    // round trip. SDL_Delay keeps yielding: the hint is off only while the picture is shown.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+    SDL_RenderPresent(renderer_);
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "1");
+  }
 #else
   SDL_RenderPresent(renderer_);
 #endif

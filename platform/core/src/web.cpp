@@ -3,8 +3,10 @@
 #include "core/web.h"
 
 #ifdef __EMSCRIPTEN__
+#include <SDL.h>
 #include <emscripten.h>
 
+#include <cstdint>
 #include <system_error>
 #endif
 
@@ -41,10 +43,39 @@ void persistSaved(const std::filesystem::path& path) {
   EM_ASM({ if (Module.webSync) Module.webSync(); });
 }
 
+bool showPicture(SDL_Surface* surface) {
+  if (!surface || surface->format->format != SDL_PIXELFORMAT_BGR888 ||
+      surface->pitch != surface->w * 4 || SDL_MUSTLOCK(surface))
+    return false;
+  auto* px = static_cast<uint32_t*>(surface->pixels);
+  const size_t n = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h);
+  for (size_t i = 0; i < n; ++i) px[i] |= 0xFF000000u;
+  // The canvas's picture is a view of the program's memory (no copy in JS); it is made again
+  // when the memory grows (a new buffer), the surface moves or the canvas changes size.
+  EM_ASM({
+    var canvas = Module['canvas'];
+    var u = Module.webPicture;
+    if (!u || u.buffer !== HEAPU8.buffer || u.pixels !== $0 || u.w !== $1 || u.h !== $2 ||
+        u.canvas !== canvas) {
+      u = Module.webPicture = {};
+      u.buffer = HEAPU8.buffer;
+      u.pixels = $0;
+      u.w = $1;
+      u.h = $2;
+      u.canvas = canvas;
+      u.ctx = canvas.getContext('2d');
+      u.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4), $1, $2);
+    }
+    u.ctx.putImageData(u.image, 0, 0);
+  }, surface->pixels, surface->w, surface->h);
+  return true;
+}
+
 #else
 
 void frameDone(int) {}
 void persistSaved(const std::filesystem::path&) {}
+bool showPicture(SDL_Surface*) { return false; }
 
 #endif
 

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+struct SDL_Surface;
+
 namespace core::web {
 
 // Called once a frame, when the frame's work is done and before the next frame's: the page
@@ -16,5 +18,10 @@ void frameDone(int waitMs);
 // (/persist + its absolute path, an IndexedDB file system the page mounts and restores over the
 // game's folders before the program starts) and has the browser write that folder out.
 void persistSaved(const std::filesystem::path& path);
+
+// Shows a 32-bit picture (the software renderer's window surface, XBGR8888: the HTML canvas's
+// byte order) in the page's canvas, which has its size. The canvas is opaque: the fourth byte
+// of every pixel is set to 255 in place. False when the surface is not such a picture.
+bool showPicture(SDL_Surface* surface);
 
 }  // namespace core::web

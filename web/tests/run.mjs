@@ -112,17 +112,28 @@ try {
     const seen = await browser.until("web.log.some((l) => / keys 100$/.test(l))", 5000);
     check(ready && seen, 'vatrel takes the Up key pressed on the page');
     // Alt+Enter asks the browser for full screen, as the desktop game toggles it.
-    const alt = { key: 'Alt', code: 'AltLeft', windowsVirtualKeyCode: 18, modifiers: 1 };
-    const enter = { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, modifiers: 1 };
-    await browser.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...alt });
-    await browser.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...enter });
-    // Held as a player holds them: the program asks for full screen when it reads the key, and
-    // the browser grants it in the page's next input handler (the key's release).
-    await new Promise((r) => setTimeout(r, 150));
-    await browser.send('Input.dispatchKeyEvent', { type: 'keyUp', ...enter });
-    await new Promise((r) => setTimeout(r, 50));
-    await browser.send('Input.dispatchKeyEvent', { type: 'keyUp', ...alt });
+    const altEnter = async () => {
+      const alt = { key: 'Alt', code: 'AltLeft', windowsVirtualKeyCode: 18, modifiers: 1 };
+      const enter = { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, modifiers: 1 };
+      await browser.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...alt });
+      await browser.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...enter });
+      // Held as a player holds them: the program asks for full screen when it reads the key,
+      // and the browser grants it in the page's next input handler (the key's release).
+      await new Promise((r) => setTimeout(r, 150));
+      await browser.send('Input.dispatchKeyEvent', { type: 'keyUp', ...enter });
+      await new Promise((r) => setTimeout(r, 50));
+      await browser.send('Input.dispatchKeyEvent', { type: 'keyUp', ...alt });
+    };
+    await altEnter();
     check(await browser.until('document.fullscreenElement !== null', 5000), 'vatrel goes full screen on Alt+Enter');
+    // The browser's own Escape leaves full screen (the canvas gets the game's resolution back);
+    // the next Alt+Enter enters it again rather than leave a full screen that is gone.
+    await browser.key('Escape', 'Escape', 27, 100);
+    const left = await browser.until('document.fullscreenElement === null && canvas.width === 640', 5000);
+    await altEnter();
+    check(left && await browser.until('document.fullscreenElement !== null', 5000),
+      'vatrel goes full screen again on Alt+Enter after Escape left it',
+      left ? '' : 'Escape did not leave full screen');
   }
 
   if (chosen.includes('kimbrel')) {

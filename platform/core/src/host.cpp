@@ -297,7 +297,7 @@ void Host::pollSdl() {
         bool alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
         if (alt && (ev.key.keysym.scancode == SDL_SCANCODE_RETURN ||
                     ev.key.keysym.scancode == SDL_SCANCODE_KP_ENTER)) {
-          if (!ev.key.repeat) setFullscreen(!config_.fullscreen);
+          if (!ev.key.repeat) setFullscreen(!fullscreen());
           continue;
         }
         e.type = EventType::KeyDown;
@@ -795,9 +795,19 @@ void Host::setTitle(const std::string& utf8) {
   if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
 }
 
+bool Host::fullscreen() const {
+#ifdef __EMSCRIPTEN__
+  // The browser also leaves full screen by itself (Escape, the page's button): SDL's window
+  // flags follow the page, and a request not granted yet is no full screen either.
+  if (window_) return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+#endif
+  return config_.fullscreen;
+}
+
 void Host::setFullscreen(bool on) {
-  if (window_ && on && !config_.fullscreen) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
-  const bool leaving = config_.fullscreen && !on;
+  const bool was = fullscreen();
+  if (window_ && on && !was) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+  const bool leaving = was && !on;
   config_.fullscreen = on;
   if (!window_) return;
   SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -826,7 +836,7 @@ bool Host::resize(int width, int height) {
   config_.height = height;
   windowedW_ = width;
   windowedH_ = height;
-  if (!config_.fullscreen) SDL_SetWindowSize(window_, width, height);
+  if (!fullscreen()) SDL_SetWindowSize(window_, width, height);
   bindCanvas();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

@@ -120,7 +120,7 @@ class Host {
   // Changes the game resolution of the open host: a new (black) canvas of that size, and a
   // window of that size when windowed. False if the canvas cannot be made (the old one stays).
   bool resize(int width, int height);
-  bool fullscreen() const { return config_.fullscreen; }
+  bool fullscreen() const;
   void showCursor(bool on);
   void setMouseGrab(bool on);
   void requestQuit() { quit_ = true; }

@@ -11,11 +11,13 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 export async function launch({ width = 1280, height = 900 } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'web-test-'));
-  // The flags known to work as root on these machines, a new empty profile each time.
+  // The flags known to work as root on these machines, a new empty profile each time. Sound
+  // waits for the player's first key or click, as in a desktop browser (headless Chromium would
+  // start it at once; "user-gesture-required" holds only frames of other sites).
   const proc = spawn('chromium', [
     '--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=user-gesture-required', `--window-size=${width},${height}`,
+    '--autoplay-policy=document-user-activation-required', `--window-size=${width},${height}`,
     `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank',
   ], { stdio: ['ignore', 'ignore', 'pipe'], detached: true });  // its own group: its helpers end with it
   let stderr = '';

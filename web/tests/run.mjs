@@ -108,9 +108,18 @@ try {
     // Keys pressed on the page reach the game (its trace shows Up held).
     await browser.open(`${server.url}vatrel/index.html?trace=1`);
     const ready = await browser.until('window.web && web.ready', 30000);
+    // Sound waits for the first key: the page's own state says so before and after it.
+    const sound = () => browser.eval(`[Module.SDL2 && Module.SDL2.audioContext &&
+      Module.SDL2.audioContext.state, document.getElementById('sound').textContent].join(', ')`);
+    await browser.until('Module.SDL2 && Module.SDL2.audioContext', 5000);
+    await new Promise((r) => setTimeout(r, 1200));  // the page shows the sound's state each second
+    const before = await sound();
     await browser.key('ArrowUp', 'ArrowUp', 38, 600);
     const seen = await browser.until("web.log.some((l) => / keys 100$/.test(l))", 5000);
     check(ready && seen, 'vatrel takes the Up key pressed on the page');
+    const started = await browser.until("document.getElementById('sound').textContent === 'Sound on'", 3000);
+    check(before === 'suspended, Sound off' && started, 'vatrel starts its sound on the first key',
+      `before the key: ${before}; after it: ${await sound()}`);
     // Alt+Enter asks the browser for full screen, as the desktop game toggles it.
     const altEnter = async () => {
       const alt = { key: 'Alt', code: 'AltLeft', windowsVirtualKeyCode: 18, modifiers: 1 };

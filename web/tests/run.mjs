@@ -117,6 +117,9 @@ try {
     await browser.key('ArrowUp', 'ArrowUp', 38, 600);
     const seen = await browser.until("web.log.some((l) => / keys 100$/.test(l))", 5000);
     check(ready && seen, 'vatrel takes the Up key pressed on the page');
+    // This browser has no GPU (its WebGL runs on the CPU): the game draws with SDL's software
+    // renderer, whose pictures the page shows from the program's memory.
+    check(await browser.eval('!!Module.webPicture'), 'vatrel draws in software where WebGL runs on the CPU');
     const started = await browser.until("document.getElementById('sound').textContent === 'Sound on'", 3000);
     check(before === 'suspended, Sound off' && started, 'vatrel starts its sound on the first key',
       `before the key: ${before}; after it: ${await sound()}`);

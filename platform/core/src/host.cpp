@@ -108,9 +108,18 @@ bool Host::open(const HostConfig& config, std::string* error) {
 
   // A script run draws in software so that its pictures are the same on every machine.
   if (!script_) {
-    renderer_ = SDL_CreateRenderer(window_, -1,
-                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                       SDL_RENDERER_TARGETTEXTURE);
+#ifdef __EMSCRIPTEN__
+    // A browser without a GPU runs WebGL on the CPU (SwiftShader), at a fraction of what SDL's
+    // software renderer draws. Asked before SDL touches the page's canvas: a canvas that had a
+    // WebGL context cannot take the software renderer's 2D one.
+    const bool glOnCpu = !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && web::webGlOnCpu();
+#else
+    const bool glOnCpu = false;
+#endif
+    if (!glOnCpu)
+      renderer_ = SDL_CreateRenderer(window_, -1,
+                                     SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                         SDL_RENDERER_TARGETTEXTURE);
     // A GL that rasterises on the CPU costs several times what SDL's own software renderer
     // does for the same frames: take that one instead (unless SDL_RENDER_DRIVER names one).
     if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && softwareGl(renderer_)) {

@@ -71,11 +71,28 @@ bool showPicture(SDL_Surface* surface) {
   return true;
 }
 
+bool webGlOnCpu() {
+  return EM_ASM_INT({
+    try {
+      var gl = document.createElement('canvas').getContext('webgl');
+      if (!gl) return 0;
+      var info = gl.getExtension('WEBGL_debug_renderer_info');
+      var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+      var lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return /SwiftShader|llvmpipe|softpipe|swrast/i.test(name) ? 1 : 0;
+    } catch (e) {
+      return 0;
+    }
+  }) != 0;
+}
+
 #else
 
 void frameDone(int) {}
 void persistSaved(const std::filesystem::path&) {}
 bool showPicture(SDL_Surface*) { return false; }
+bool webGlOnCpu() { return false; }
 
 #endif
 

@@ -24,4 +24,8 @@ void persistSaved(const std::filesystem::path& path);
 // of every pixel is set to 255 in place. False when the surface is not such a picture.
 bool showPicture(SDL_Surface* surface);
 
+// True when the browser's WebGL rasterises on the CPU (SwiftShader, llvmpipe and the like; asked
+// of a canvas of its own, which is let go again).
+bool webGlOnCpu();
+
 }  // namespace core::web

@@ -61,6 +61,23 @@
     else stage.requestFullscreen().catch((e) => log('full screen refused: ' + e.message, true));
     canvas.focus();
   });
+  // Alt+Enter leaves a full screen the button gave (the page's, which the game does not know
+  // of) instead of reaching the game, which would ask for a full screen of its own.
+  let swallowEnter = false;
+  window.addEventListener('keydown', (e) => {
+    if (e.key !== 'Enter' || !e.altKey) return;
+    if (!document.fullscreenElement || document.fullscreenElement === canvas) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    swallowEnter = true;
+    if (!e.repeat) document.exitFullscreen();
+  }, true);
+  window.addEventListener('keyup', (e) => {
+    if (e.key !== 'Enter' || !swallowEnter) return;
+    swallowEnter = false;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+  }, true);
 
   // ---- Browsers start sound only after the player has done something.
   function audioContext() {

@@ -146,6 +146,19 @@ try {
     check(left && await browser.until('document.fullscreenElement !== null', 5000),
       'vatrel goes full screen again on Alt+Enter after Escape left it',
       left ? '' : 'Escape did not leave full screen');
+    // The page's own button makes the stage full screen; Alt+Enter then leaves it, and the game
+    // asks for no full screen of its own.
+    await browser.key('Escape', 'Escape', 27, 100);
+    await browser.until('document.fullscreenElement === null', 5000);
+    const button = await browser.eval(`(() => { const r = document.getElementById('fullscreen')
+      .getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+    await browser.click(button[0], button[1]);
+    const byButton = await browser.until("document.fullscreenElement === document.getElementById('stage')", 5000);
+    await altEnter();
+    await new Promise((r) => setTimeout(r, 600));
+    const after = await browser.eval("document.fullscreenElement ? document.fullscreenElement.id : 'none'");
+    check(byButton && after === 'none', 'vatrel leaves the full screen its button gave on Alt+Enter',
+      byButton ? `full screen after Alt+Enter: ${after}` : 'the button gave no full screen');
   }
 
   if (chosen.includes('kimbrel')) {

@@ -36,9 +36,7 @@ bool TAsphyreDevice::open() {
   }
   host_ = std::move(host);
   generation_ = registerRenderer();
-  SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(host_->renderer(), &info) == 0 &&
-              (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  software_ = host_->software();
   Uint32 format = 0;
   plainFormat_ = software_ && host_->canvas() &&
                          SDL_QueryTexture(host_->canvas(), &format, nullptr, nullptr, nullptr) == 0 &&

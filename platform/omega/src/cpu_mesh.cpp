@@ -17,7 +17,6 @@
 
 #include "core/clip.h"
 #include "core/raster.h"
-#include "engine.h"
 
 namespace omega {
 
@@ -47,6 +46,12 @@ struct Batch {
   Uint32 format = 0;
   int w = 0, h = 0;
   core::ClipBox visible;
+  SDL_Texture* copy = nullptr;  // the region goes back through it (the renderer owns it)
+  void clear() {
+    ops.clear();
+    verts.clear();
+    box = Box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  }
 } batch;
 
 // The last batch that filled its whole region first, and what it drew: the same shapes over the
@@ -356,17 +361,13 @@ void flushMesh() {
   Box region = batch.box;
   region = {std::max(region.x0, int64_t(std::ceil(vis.x0))), std::max(region.y0, int64_t(std::ceil(vis.y0))),
             std::min(region.x1, int64_t(vis.x1)), std::min(region.y1, int64_t(vis.y1))};
-  auto done = [] {
-    batch.ops.clear();
-    batch.verts.clear();
-    batch.box = Box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-  };
+  auto done = [] { batch.clear(); };
   if (region.x0 >= region.x1 || region.y0 >= region.y1) return done();  // nothing shows
   const int64_t rw = region.x1 - region.x0, rh = region.y1 - region.y0;
   const Uint32 format = batch.format;
 
   // The picture the region goes back through, of the target's size and format.
-  SDL_Texture*& copy = engine().meshCopy;
+  SDL_Texture*& copy = batch.copy;
   Uint32 copyFormat = 0;
   int cw = 0, ch = 0;
   if (copy && (SDL_QueryTexture(copy, &copyFormat, nullptr, &cw, &ch) != 0 || copyFormat != format ||
@@ -437,12 +438,10 @@ void flushMesh() {
 }
 
 void dropMesh() {
-  batch.ops.clear();
-  batch.verts.clear();
-  batch.box = Box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  batch.clear();
   batch.r = nullptr;
+  batch.copy = nullptr;  // the renderer frees it
   memo.valid = false;
-  engine().meshCopy = nullptr;  // the renderer frees it
 }
 
 }  // namespace omega

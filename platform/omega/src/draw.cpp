@@ -415,9 +415,8 @@ SDL_Texture* stretched(Texture& t, SDL_Texture* tex, const SDL_Rect* src, const 
   constexpr int64_t kKept = 1 << 22;  // pixels of stretches kept per picture (16 MB)
   Engine& e = engine();
   SDL_Renderer* r = e.host ? e.host->renderer() : nullptr;
-  SDL_RendererInfo info;
-  if (!e.keepStretches || !t.smooth || t.plain || !t.surface || !r ||
-      SDL_GetRendererInfo(r, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) || flip != SDL_FLIP_NONE ||
+  if (!e.keepStretches || !t.smooth || t.plain || !t.surface || !r || !e.host->software() ||
+      flip != SDL_FLIP_NONE ||
       std::fmod(angle, 360.0f) != 0 || SDL_RenderIsClipEnabled(r))
     return nullptr;
   SDL_Rect part{0, 0, t.width, t.height};

@@ -104,7 +104,6 @@ struct Engine {
   // Drawing.
   float lineWidth = 1, pixelSize = 1;
   SDL_Texture* white = nullptr;  // 1 x 1 white, for blended shapes; belongs to host's renderer
-  SDL_Texture* meshCopy = nullptr;  // shapes drawn on the CPU go back through it (cpu_mesh.h)
   // Counts every use of the renderer; with the last opaque filled shape it tells whether an
   // outline comes straight after the fill of the same shape (see drawContour).
   uint64_t drawSerial = 0;

@@ -125,7 +125,6 @@ void OE_Init(int32_t, int32_t) {
   if (e.running) return;
   e.host = std::make_unique<core::Host>();
   e.white = nullptr;
-  e.meshCopy = nullptr;
   dropMesh();
   std::string error;
   if (!e.host->open(e.config, &error)) {

@@ -151,7 +151,7 @@ TEST(CpuMesh, ShapesGetThePixelsSdlsSoftwareRendererGives) {
     SDL_UpdateTexture(white, nullptr, &one, 4);
     SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(r, canvas);
-    omega::engine().meshCopy = nullptr;
+    omega::dropMesh();
 
     auto frame = [&](const Shapes& s, bool cpu) {
       // A background of two colours, half transparent where the canvas has alpha.

@@ -90,6 +90,7 @@ class Host {
   void present();
 
   SDL_Renderer* renderer() const { return renderer_; }
+  bool software() const { return software_; }  // SDL's software renderer draws
   SDL_Texture* canvas() const { return canvas_; }
   void bindCanvas();  // makes the canvas the render target again
   int width() const { return config_.width; }

@@ -37,12 +37,8 @@ bool TAsphyreDevice::open() {
   host_ = std::move(host);
   generation_ = registerRenderer();
   software_ = host_->software();
-  Uint32 format = 0;
-  plainFormat_ = software_ && host_->canvas() &&
-                         SDL_QueryTexture(host_->canvas(), &format, nullptr, nullptr, nullptr) == 0 &&
-                         !SDL_ISPIXELFORMAT_ALPHA(format) && SDL_BYTESPERPIXEL(format) == 4
-                     ? format
-                     : 0;
+  const Uint32 format = host_->canvasFormat();
+  plainFormat_ = software_ && !SDL_ISPIXELFORMAT_ALPHA(format) && SDL_BYTESPERPIXEL(format) == 4 ? format : 0;
   focused_ = true;
   return true;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace core {
 
@@ -18,6 +19,108 @@ bool inside(const ClipBox& b, const SDL_FRect& r) {
 
 bool finiteRect(const SDL_FRect& r) {
   return finite(r.x) && finite(r.y) && finite(r.w) && finite(r.h);
+}
+
+// SDL's software renderer made for a picture (SDL_CreateSoftwareRenderer: the host's own canvas)
+// draws lines with the rasteriser of its surfaces, while one made for a window first breaks them
+// into rectangles and points (its default line method), and the pictures differ. The games were
+// drawn the window's way: on a renderer without a window the same steps are taken here.
+bool linesAsOnWindow(SDL_Renderer* r) {
+  if (SDL_RenderGetWindow(r)) return false;
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+// A segment of more than one slope, as the points SDL's line method gives (Bresenham between
+// the rounded ends, the last point only when asked).
+int bresenham(SDL_Renderer* r, int x1, int y1, int x2, int y2, bool drawLast) {
+  const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+  int n, d, dinc1, dinc2, xinc1, xinc2, yinc1, yinc2;
+  if (dx >= dy) {
+    n = dx + 1;
+    d = 2 * dy - dx;
+    dinc1 = dy * 2;
+    dinc2 = (dy - dx) * 2;
+    xinc1 = 1, xinc2 = 1, yinc1 = 0, yinc2 = 1;
+  } else {
+    n = dy + 1;
+    d = 2 * dx - dy;
+    dinc1 = dx * 2;
+    dinc2 = (dx - dy) * 2;
+    xinc1 = 0, xinc2 = 1, yinc1 = 1, yinc2 = 1;
+  }
+  if (x1 > x2) xinc1 = -xinc1, xinc2 = -xinc2;
+  if (y1 > y2) yinc1 = -yinc1, yinc2 = -yinc2;
+  if (!drawLast) --n;
+  if (n <= 0) return 0;
+  static thread_local std::vector<SDL_FPoint> points;
+  points.resize(size_t(n));
+  int x = x1, y = y1;
+  for (SDL_FPoint& p : points) {
+    p = {float(x), float(y)};
+    if (d < 0) {
+      d += dinc1, x += xinc1, y += yinc1;
+    } else {
+      d += dinc2, x += xinc2, y += yinc2;
+    }
+  }
+  return SDL_RenderDrawPointsF(r, points.data(), n);
+}
+
+// SDL_RenderDrawLinesF by SDL's line method for windows: upright and level segments become
+// rectangles (drawn after the rest), others points; the last point only ends an open path.
+int drawLinesAsOnWindow(SDL_Renderer* r, const SDL_FPoint* p, int count) {
+  if (count < 2) return 0;
+  static thread_local std::vector<SDL_FRect> rects;
+  rects.clear();
+  int result = 0;
+  bool drewLine = false, drawLast = false;
+  for (int i = 0; i < count - 1; ++i) {
+    const bool sameX = p[i].x == p[i + 1].x, sameY = p[i].y == p[i + 1].y;
+    if (i == count - 2) {
+      if (!drewLine || p[i + 1].x != p[0].x || p[i + 1].y != p[0].y) drawLast = true;
+    } else if (sameX && sameY) {
+      continue;
+    }
+    const float last = drawLast ? 1.0f : 0.0f;
+    if (sameX) {
+      const float lo = std::min(p[i].y, p[i + 1].y), hi = std::max(p[i].y, p[i + 1].y);
+      SDL_FRect f{p[i].x, lo, 1.0f, hi - lo + last};
+      if (!drawLast && p[i + 1].y < p[i].y) f.y += 1.0f;
+      rects.push_back(f);
+    } else if (sameY) {
+      const float lo = std::min(p[i].x, p[i + 1].x), hi = std::max(p[i].x, p[i + 1].x);
+      SDL_FRect f{lo, p[i].y, hi - lo + last, 1.0f};
+      if (!drawLast && p[i + 1].x < p[i].x) f.x += 1.0f;
+      rects.push_back(f);
+    } else {
+      result = std::min(result, bresenham(r, int(std::round(p[i].x)), int(std::round(p[i].y)),
+                                          int(std::round(p[i + 1].x)), int(std::round(p[i + 1].y)),
+                                          drawLast));
+    }
+    drewLine = true;
+  }
+  if (!rects.empty()) result = std::min(result, SDL_RenderFillRectsF(r, rects.data(), int(rects.size())));
+  return result;
+}
+
+int drawLines(SDL_Renderer* r, const SDL_FPoint* p, int count) {
+  return linesAsOnWindow(r) ? drawLinesAsOnWindow(r, p, count) : SDL_RenderDrawLinesF(r, p, count);
+}
+
+int drawLine(SDL_Renderer* r, float x1, float y1, float x2, float y2) {
+  const SDL_FPoint p[2] = {{x1, y1}, {x2, y2}};
+  return drawLines(r, p, 2);
+}
+
+// SDL_RenderDrawRectF: the outline as a closed path through the corners' pixels.
+int drawRect(SDL_Renderer* r, const SDL_FRect& rect) {
+  const SDL_FPoint p[5] = {{rect.x, rect.y},
+                           {rect.x + rect.w - 1, rect.y},
+                           {rect.x + rect.w - 1, rect.y + rect.h - 1},
+                           {rect.x, rect.y + rect.h - 1},
+                           {rect.x, rect.y}};
+  return drawLines(r, p, 5);
 }
 
 // A vertex being cut, in double precision.
@@ -209,10 +312,10 @@ int renderGeometry(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex* v, int c
 int renderLine(SDL_Renderer* r, float x1, float y1, float x2, float y2) {
   if (!r) return 0;
   const ClipBox box = guardBox(r);
-  if (box.contains(x1, y1) && box.contains(x2, y2)) return SDL_RenderDrawLineF(r, x1, y1, x2, y2);
+  if (box.contains(x1, y1) && box.contains(x2, y2)) return drawLine(r, x1, y1, x2, y2);
   double a = x1, b = y1, c = x2, d = y2;
   if (!clipSegment(box, a, b, c, d)) return 0;
-  return SDL_RenderDrawLineF(r, float(a), float(b), float(c), float(d));
+  return drawLine(r, float(a), float(b), float(c), float(d));
 }
 
 int renderLines(SDL_Renderer* r, const SDL_FPoint* points, int count) {
@@ -220,12 +323,12 @@ int renderLines(SDL_Renderer* r, const SDL_FPoint* points, int count) {
   const ClipBox box = guardBox(r);
   bool all = true;
   for (int i = 0; i < count && all; ++i) all = box.contains(points[i].x, points[i].y);
-  if (all) return SDL_RenderDrawLinesF(r, points, count);
+  if (all) return drawLines(r, points, count);
   int result = 0;
   for (int i = 0; i + 1 < count; ++i) {
     double a = points[i].x, b = points[i].y, c = points[i + 1].x, d = points[i + 1].y;
     if (clipSegment(box, a, b, c, d))
-      result = std::min(result, SDL_RenderDrawLineF(r, float(a), float(b), float(c), float(d)));
+      result = std::min(result, drawLine(r, float(a), float(b), float(c), float(d)));
   }
   return result;
 }
@@ -234,11 +337,11 @@ int renderRect(SDL_Renderer* r, const SDL_FRect& rect) {
   if (!r) return 0;
   const ClipBox box = guardBox(r);
   if (!finiteRect(rect)) return 0;
-  if (inside(box, rect)) return SDL_RenderDrawRectF(r, &rect);
+  if (inside(box, rect)) return drawRect(r, rect);
   // The sides beyond the guard band move onto it, out of sight; the others stay where they are.
   SDL_FRect c = rect;
   if (!cutWhole(box, c)) return 0;
-  return SDL_RenderDrawRectF(r, &c);
+  return drawRect(r, c);
 }
 
 int renderFillRects(SDL_Renderer* r, const SDL_FRect* rects, int count) {

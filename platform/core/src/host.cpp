@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <new>
 #include <string_view>
+#include <utility>
 
 #include "core/files.h"
 #include "core/keys.h"
@@ -39,6 +41,20 @@ bool softwareGl(SDL_Renderer* r) {
     if (gl.find(soft) != std::string_view::npos) return true;
   return false;
 }
+}
+
+namespace {
+// The renderers drawing into a host's own canvas, and their canvases.
+std::vector<std::pair<SDL_Renderer*, SDL_Surface*>>& ownCanvases() {
+  static std::vector<std::pair<SDL_Renderer*, SDL_Surface*>> list;
+  return list;
+}
+}  // namespace
+
+SDL_Surface* Host::canvasSurfaceOf(SDL_Renderer* r) {
+  for (const auto& [renderer, surface] : ownCanvases())
+    if (renderer == r) return surface;
+  return nullptr;
 }
 
 Host::Host() : held_(SDL_NUM_SCANCODES, 0) {}
@@ -126,12 +142,35 @@ bool Host::open(const HostConfig& config, std::string* error) {
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
     }
+#ifndef __EMSCRIPTEN__
+    // SDL_RENDER_DRIVER=software: the host's own canvas below, as when SDL offers nothing else.
+    SDL_RendererInfo given;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &given) == 0 && (given.flags & SDL_RENDERER_SOFTWARE)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+#endif
     vsync_ = renderer_ != nullptr;
     // The software renderer's window surface must not itself go through GL.
     if (!renderer_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  if (!renderer_)
+  if (!renderer_) {
+#ifdef __EMSCRIPTEN__
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+#else
+    // In a real window the canvas is drawn in the window surface's own format: shown without a
+    // conversion per pixel.
+    if (!script_) {
+      canvasFormat_ = SDL_GetWindowPixelFormat(window_);
+      if (SDL_ISPIXELFORMAT_ALPHA(canvasFormat_) || SDL_BYTESPERPIXEL(canvasFormat_) != 4)
+        canvasFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    }
+    // The host keeps the picture itself and shows it in the window's surface: SDL's renderer
+    // would copy it there through its generic scaled blit.
+    if (makeCanvasSurface(config_.width, config_.height)) renderer_ = SDL_CreateSoftwareRenderer(canvasSurface_);
+    if (renderer_) ownCanvases().emplace_back(renderer_, canvasSurface_);
+#endif
+  }
   if (!renderer_) {
     if (error) *error = SDL_GetError();
     close();
@@ -139,22 +178,16 @@ bool Host::open(const HostConfig& config, std::string* error) {
   }
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-  if (software_ && !script_) {
-    // In a real window the software renderer shows the canvas in the window surface's own
-    // format (no conversion per pixel) and scales it by the nearest pixel: a linear stretch
-    // of the whole picture is most of a frame's cost there.
-    canvasFormat_ = SDL_GetWindowPixelFormat(window_);
-    if (SDL_ISPIXELFORMAT_ALPHA(canvasFormat_) || SDL_BYTESPERPIXEL(canvasFormat_) != 4)
-      canvasFormat_ = SDL_PIXELFORMAT_ARGB8888;
-    config_.smoothScaling = false;
-  }
+  // In a real window the software renderer scales the canvas by the nearest pixel: a linear
+  // stretch of the whole picture is most of a frame's cost there.
+  if (software_ && !script_) config_.smoothScaling = false;
 #ifdef __EMSCRIPTEN__
   // SDL's window surface in the page is XBGR8888 (the HTML canvas's byte order), whatever the
   // window's reported format: the game drawn in it spares a swizzle of every pixel a frame.
   if (software_) canvasFormat_ = SDL_PIXELFORMAT_BGR888;
 #endif
-  canvas_ = makeCanvas(config_.width, config_.height);
-  if (!canvas_) {
+  if (!canvasSurface_) canvas_ = makeCanvas(config_.width, config_.height);
+  if (!canvas_ && !canvasSurface_) {
     if (error) *error = SDL_GetError();
     close();
     return false;
@@ -190,10 +223,17 @@ void Host::close() {
   pendingShots_.clear();
   closeControllers();
   if (canvas_) SDL_DestroyTexture(canvas_);
+  auto& own = ownCanvases();
+  own.erase(std::remove_if(own.begin(), own.end(), [this](const auto& p) { return p.first == renderer_; }),
+            own.end());
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (canvasSurface_) SDL_FreeSurface(canvasSurface_);
   if (window_) SDL_DestroyWindow(window_);
   canvas_ = nullptr;
   renderer_ = nullptr;
+  canvasSurface_ = nullptr;
+  canvasPixels_ = {};
+  barsOn_ = nullptr;
   window_ = nullptr;
 }
 
@@ -261,6 +301,7 @@ void Host::pollSdl() {
       continue;
     }
     if (ev.type == SDL_WINDOWEVENT) {
+      barsOn_ = nullptr;  // the window surface may be new, or shown afresh: paint the bars again
       Event e;
       switch (ev.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -558,8 +599,8 @@ void Host::padPointerStep() {
   // Keep the system cursor where the game's pointer is.
   int ww = 1, wh = 1, ow = 1, oh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  SDL_Rect r = letterbox();
+  outputSize(ow, oh);
+  SDL_Rect r = letterbox(ow, oh);
   const double px = r.x + (mouseX_ + 0.5) * r.w / config_.width;
   const double py = r.y + (mouseY_ + 0.5) * r.h / config_.height;
   warpX_ = static_cast<int>(px * ww / std::max(1, ow));
@@ -676,9 +717,25 @@ void Host::record(const Event& e) {
   }
 }
 
+void Host::outputSize(int& w, int& h) const {
+  if (canvasSurface_) {
+    // What the picture is shown in: the window's surface (SDL makes it anew after a resize).
+    if (SDL_Surface* ws = window_ ? SDL_GetWindowSurface(window_) : nullptr) {
+      w = ws->w;
+      h = ws->h;
+    }
+    return;
+  }
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+}
+
 SDL_Rect Host::letterbox() const {
   int ow = config_.width, oh = config_.height;
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  outputSize(ow, oh);
+  return letterbox(ow, oh);
+}
+
+SDL_Rect Host::letterbox(int ow, int oh) const {
   double scale = std::min(static_cast<double>(ow) / config_.width,
                           static_cast<double>(oh) / config_.height);
   if (scale <= 0) scale = 1;
@@ -693,10 +750,10 @@ SDL_Rect Host::letterbox() const {
 void Host::windowToGame(int wx, int wy, float& gx, float& gy) const {
   int ww = 1, wh = 1, ow = 1, oh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  outputSize(ow, oh);
   double px = wx * (static_cast<double>(ow) / std::max(1, ww));
   double py = wy * (static_cast<double>(oh) / std::max(1, wh));
-  SDL_Rect r = letterbox();
+  SDL_Rect r = letterbox(ow, oh);
   double x = (px - r.x) * config_.width / std::max(1, r.w);
   double y = (py - r.y) * config_.height / std::max(1, r.h);
   gx = static_cast<float>(std::clamp(x, 0.0, config_.width - 1.0));
@@ -704,7 +761,16 @@ void Host::windowToGame(int wx, int wy, float& gx, float& gy) const {
 }
 
 void Host::bindCanvas() {
-  if (renderer_) SDL_SetRenderTarget(renderer_, canvas_);
+  if (!renderer_) return;
+  if (canvasSurface_) {
+    // The renderer's own picture: SDL would bring back the clip rectangle it had there, where
+    // switching to a canvas texture drops it. Engines are given the same either way.
+    if (!SDL_GetRenderTarget(renderer_)) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  SDL_SetRenderTarget(renderer_, canvas_);
 }
 
 bool Host::saveScreenshot(const std::string& path) {
@@ -733,6 +799,10 @@ void Host::present() {
   for (const auto& shot : pendingShots_)
     if (!saveScreenshot(shot)) std::fprintf(stderr, "script: cannot save shot %s\n", shot.c_str());
   pendingShots_.clear();
+  if (canvasSurface_) {
+    showCanvasSurface();
+    return;
+  }
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_Rect r = letterbox();
@@ -771,6 +841,37 @@ void Host::present() {
   SDL_RenderPresent(renderer_);
 #endif
   bindCanvas();
+}
+
+void Host::showCanvasSurface() {
+  bindCanvas();
+  SDL_RenderFlush(renderer_);
+  // As the renderer's own presenting left it: black to draw with, no clip rectangle.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_Surface* ws = SDL_GetWindowSurface(window_);
+  if (!ws) return;
+  const SDL_Rect r = letterbox(ws->w, ws->h);
+  // The window's pixels stay from frame to frame: the bars beside the picture are painted when
+  // the surface or the picture's place is new, the picture itself every frame.
+  if (barsOn_ != ws || barsW_ != ws->w || barsH_ != ws->h || !SDL_RectEquals(&barsFor_, &r)) {
+    const SDL_Rect bars[4] = {{0, 0, ws->w, r.y},
+                              {0, r.y + r.h, ws->w, ws->h - r.y - r.h},
+                              {0, r.y, r.x, r.h},
+                              {r.x + r.w, r.y, ws->w - r.x - r.w, r.h}};
+    const Uint32 black = SDL_MapRGBA(ws->format, 0, 0, 0, 255);
+    for (const SDL_Rect& b : bars)
+      if (b.w > 0 && b.h > 0) SDL_FillRect(ws, &b, black);
+    barsOn_ = ws;
+    barsW_ = ws->w;
+    barsH_ = ws->h;
+    barsFor_ = r;
+  }
+  if (!stretch_.copy(*canvasSurface_, *ws, r)) {
+    SDL_Rect at = r;
+    SDL_BlitScaled(canvasSurface_, nullptr, ws, &at);
+  }
+  SDL_UpdateWindowSurface(window_);
 }
 
 bool Host::frameWanted() const { return !drawOnlyShots_ || !pendingShots_.empty(); }
@@ -827,6 +928,38 @@ void Host::setFullscreen(bool on) {
   }
 }
 
+bool Host::makeCanvasSurface(int width, int height) {
+  canvasPixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  canvasSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(canvasPixels_.data(), width, height, 32, width * 4,
+                                                      canvasFormat_);
+  if (!canvasSurface_) return false;
+  // Shown whole, opaque, as the screenshots show it.
+  SDL_SetSurfaceBlendMode(canvasSurface_, SDL_BLENDMODE_NONE);
+  return true;
+}
+
+// A new size for the renderer's own picture. The renderer keeps the surface it was made for
+// (and the engines' textures are its), so the surface takes the new pixels in place.
+bool Host::setCanvasPixels(int width, int height) {
+  std::vector<uint32_t> px;
+  try {
+    px.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderFlush(renderer_);
+  canvasPixels_.swap(px);
+  canvasSurface_->pixels = canvasPixels_.data();
+  canvasSurface_->w = width;
+  canvasSurface_->h = height;
+  canvasSurface_->pitch = width * 4;
+  SDL_SetClipRect(canvasSurface_, nullptr);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  return true;
+}
+
 SDL_Texture* Host::makeCanvas(int width, int height) {
   SDL_Texture* c = SDL_CreateTexture(renderer_, canvasFormat_, SDL_TEXTUREACCESS_TARGET, width, height);
   if (c) SDL_SetTextureScaleMode(c, config_.smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -836,11 +969,15 @@ SDL_Texture* Host::makeCanvas(int width, int height) {
 bool Host::resize(int width, int height) {
   if (!renderer_ || width <= 0 || height <= 0) return false;
   if (width == config_.width && height == config_.height) return true;
-  SDL_Texture* c = makeCanvas(width, height);
-  if (!c) return false;
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_DestroyTexture(canvas_);
-  canvas_ = c;
+  if (canvasSurface_) {
+    if (width > 16384 || height > 16384 || !setCanvasPixels(width, height)) return false;
+  } else {
+    SDL_Texture* c = makeCanvas(width, height);
+    if (!c) return false;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(canvas_);
+    canvas_ = c;
+  }
   config_.width = width;
   config_.height = height;
   windowedW_ = width;

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/clip.h"
+#include "core/host.h"
 #include "core/raster.h"
 
 namespace omega {
@@ -321,7 +322,15 @@ bool addMeshOnCpu(SDL_Renderer* r, const std::vector<SDL_Vertex>& solid,
     SDL_Texture* target = SDL_GetRenderTarget(r);
     Uint32 format = 0;
     int tw = 0, th = 0;
-    if (!target || SDL_QueryTexture(target, &format, nullptr, &tw, &th) != 0) return false;
+    if (target) {
+      if (SDL_QueryTexture(target, &format, nullptr, &tw, &th) != 0) return false;
+    } else if (const SDL_Surface* canvas = core::Host::canvasSurfaceOf(r)) {
+      format = canvas->format->format;  // the host's own canvas
+      tw = canvas->w;
+      th = canvas->h;
+    } else {
+      return false;
+    }
     if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
     SDL_Rect vp;
     SDL_RenderGetViewport(r, &vp);

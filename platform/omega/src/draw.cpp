@@ -357,10 +357,8 @@ void drawEllipse(float x, float y, float rx, float ry, uint32_t color, int32_t a
 // window takes the window's), else 0.
 Uint32 plainCanvasFormat() {
   Engine& e = engine();
-  Uint32 format = 0;
-  if (!e.host || !e.host->canvas() ||
-      SDL_QueryTexture(e.host->canvas(), &format, nullptr, nullptr, nullptr) != 0)
-    return 0;
+  if (!e.host || !e.host->isOpen()) return 0;
+  const Uint32 format = e.host->canvasFormat();
   return SDL_ISPIXELFORMAT_ALPHA(format) || SDL_BYTESPERPIXEL(format) != 4 ? 0 : format;
 }
 

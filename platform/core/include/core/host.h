@@ -10,6 +10,10 @@
 //  - Always draw at game resolution; the canvas is the render target between frame() and
 //    present(). An engine that renders into its own texture targets must restore the canvas with
 //    bindCanvas() before drawing to the screen again.
+//  - With SDL's software renderer (no GPU, and every script run) the host owns the canvas's
+//    pixels: the renderer draws into canvasSurface() as its default target, and present()
+//    stretches that picture into the window's own surface. With a GPU the canvas is a target
+//    texture, canvas(), shown by the renderer.
 //  - Input is read from events() (this frame's events, in order) and the held-state queries.
 //    With a script playing, real input is ignored and the script's input is all there is.
 //  - Game controllers: when the program's folder holds "controller.txt" (a mapping table, see
@@ -30,6 +34,7 @@
 #include <vector>
 
 #include "core/pad.h"
+#include "core/stretch.h"
 
 namespace core {
 
@@ -91,7 +96,15 @@ class Host {
 
   SDL_Renderer* renderer() const { return renderer_; }
   bool software() const { return software_; }  // SDL's software renderer draws
-  SDL_Texture* canvas() const { return canvas_; }
+  SDL_Texture* canvas() const { return canvas_; }  // null when the host owns the pixels
+  // The canvas's pixels when the host owns them (software renderer), else null. An engine that
+  // writes them itself first runs what SDL has queued (SDL_RenderFlush); its size follows
+  // resize(), its format is canvasFormat().
+  SDL_Surface* canvasSurface() const { return canvasSurface_; }
+  Uint32 canvasFormat() const { return canvasFormat_; }
+  // The host's own canvas drawn by this renderer (its default target), or null: for code that
+  // is handed only a renderer.
+  static SDL_Surface* canvasSurfaceOf(SDL_Renderer* r);
   void bindCanvas();  // makes the canvas the render target again
   int width() const { return config_.width; }
   int height() const { return config_.height; }
@@ -154,12 +167,24 @@ class Host {
   void recordLine(const std::string& line);
   void windowToGame(int wx, int wy, float& gx, float& gy) const;
   SDL_Rect letterbox() const;
+  SDL_Rect letterbox(int ow, int oh) const;  // in an output of ow x oh pixels
+  void outputSize(int& w, int& h) const;     // the window's drawable size in pixels
   SDL_Texture* makeCanvas(int width, int height);
+  bool makeCanvasSurface(int width, int height);
+  bool setCanvasPixels(int width, int height);
+  void showCanvasSurface();
 
   HostConfig config_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* canvas_ = nullptr;
+  SDL_Surface* canvasSurface_ = nullptr;  // the software renderer's picture (its pixels below)
+  std::vector<uint32_t> canvasPixels_;
+  NearestStretch stretch_;
+  // The window surface whose bars were painted last, and where the picture lay in it.
+  SDL_Surface* barsOn_ = nullptr;
+  SDL_Rect barsFor_{0, 0, 0, 0};
+  int barsW_ = 0, barsH_ = 0;
   std::vector<Event> events_;
   std::vector<uint8_t> held_;  // by scancode: Source bits
   int mouseButtons_ = 0;       // bit (button - 1): the mouse or a script

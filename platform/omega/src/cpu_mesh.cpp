@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <unordered_map>
 #include <utility>
 
 #include "core/clip.h"
@@ -308,41 +309,98 @@ bool finiteInside(const core::ClipBox& box, float x, float y) {
   return std::isfinite(x) && std::isfinite(y) && box.contains(x, y);
 }
 
+// Whether the CPU draws shapes for r now (the batch's target, its format and view taken up).
+bool ready(SDL_Renderer* r) {
+  if (!r) return false;
+  const core::ClipBox visible = core::visibleBox(r);
+  if (r == batch.r && visible.x0 == batch.visible.x0 && visible.y0 == batch.visible.y0 &&
+      visible.x1 == batch.visible.x1 && visible.y1 == batch.visible.y1)
+    return true;
+  flushMesh();
+  batch.r = nullptr;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return false;
+  SDL_Texture* target = SDL_GetRenderTarget(r);
+  Uint32 format = 0;
+  int tw = 0, th = 0;
+  if (target) {
+    if (SDL_QueryTexture(target, &format, nullptr, &tw, &th) != 0) return false;
+  } else if (const SDL_Surface* canvas = core::Host::canvasSurfaceOf(r)) {
+    format = canvas->format->format;  // the host's own canvas
+    tw = canvas->w;
+    th = canvas->h;
+  } else {
+    return false;
+  }
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+  SDL_Rect vp;
+  SDL_RenderGetViewport(r, &vp);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(r, &sx, &sy);
+  if (vp.x != 0 || vp.y != 0 || vp.w != tw || vp.h != th || sx != 1 || sy != 1) return false;
+  batch.r = r;
+  batch.format = format;
+  batch.w = tw;
+  batch.h = th;
+  batch.visible = visible;
+  return true;
+}
+
+// What the last addMeshOnCpu added: batch.ops and batch.verts from these on, covering box.
+struct Added {
+  size_t ops = 0, verts = 0;
+  Box box{};
+  bool valid = false;
+} added;
+
+// Shapes kept by key (see keepShape): what they added, with corner indices from 0, for the
+// visible box they were checked against.
+struct Kept {
+  std::vector<unsigned char> key;
+  std::vector<Op> ops;
+  std::vector<SDL_Vertex> verts;
+  Box box{};
+  core::ClipBox visible;
+  uint64_t frame = 0;  // the last frame that used it
+};
+constexpr size_t kKeptBytes = size_t(32) << 20;
+struct KeptShapes {
+  std::unordered_map<uint64_t, Kept> byHash;
+  size_t bytes = 0;
+  uint64_t frame = 1;
+  static size_t size(const Kept& k) {
+    return k.key.size() + k.ops.size() * sizeof(Op) + k.verts.size() * sizeof(SDL_Vertex) + sizeof(Kept);
+  }
+  void clear() {
+    byHash.clear();
+    bytes = 0;
+  }
+} kept;
+
+uint64_t hashBytes(const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+  for (; size >= 8; size -= 8, p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  for (; size > 0; --size, ++p) h = (h ^ *p) * 0x100000001B3ull;
+  return h ^ (h >> 29);
+}
+
+bool sameBox(const core::ClipBox& a, const core::ClipBox& b) {
+  return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
 }  // namespace
 
 bool addMeshOnCpu(SDL_Renderer* r, const std::vector<SDL_Vertex>& solid,
                   const std::vector<MeshRect>& rects, const std::vector<SDL_Vertex>& blended) {
-  if (!r) return false;
-  const core::ClipBox visible = core::visibleBox(r);
-  if (r != batch.r || visible.x0 != batch.visible.x0 || visible.y0 != batch.visible.y0 ||
-      visible.x1 != batch.visible.x1 || visible.y1 != batch.visible.y1) {
-    flushMesh();
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return false;
-    SDL_Texture* target = SDL_GetRenderTarget(r);
-    Uint32 format = 0;
-    int tw = 0, th = 0;
-    if (target) {
-      if (SDL_QueryTexture(target, &format, nullptr, &tw, &th) != 0) return false;
-    } else if (const SDL_Surface* canvas = core::Host::canvasSurfaceOf(r)) {
-      format = canvas->format->format;  // the host's own canvas
-      tw = canvas->w;
-      th = canvas->h;
-    } else {
-      return false;
-    }
-    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
-    SDL_Rect vp;
-    SDL_RenderGetViewport(r, &vp);
-    float sx = 1, sy = 1;
-    SDL_RenderGetScale(r, &sx, &sy);
-    if (vp.x != 0 || vp.y != 0 || vp.w != tw || vp.h != th || sx != 1 || sy != 1) return false;
-    batch.r = r;
-    batch.format = format;
-    batch.w = tw;
-    batch.h = th;
-    batch.visible = visible;
-  }
+  added.valid = false;
+  if (!ready(r)) return false;
+  const core::ClipBox& visible = batch.visible;
 
   // What the renderer's stand-ins would cut goes to SDL as before.
   const core::ClipBox guard = visible.grown(core::kClipGuard);
@@ -353,13 +411,77 @@ bool addMeshOnCpu(SDL_Renderer* r, const std::vector<SDL_Vertex>& solid,
     if (!finiteInside(guard, m.r.x, m.r.y) || !finiteInside(guard, m.r.x + m.r.w, m.r.y + m.r.h))
       return false;
 
+  const Box before = batch.box;
+  batch.box = Box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  added.ops = batch.ops.size();
+  added.verts = batch.verts.size();
   std::vector<Op>& ops = batch.ops;
   geometryOps(solid, false, ops);
   for (int pass = 0; pass < 2; ++pass)
     for (const MeshRect& m : rects)
       if ((m.c.a == 255) == (pass == 0)) pushFill(ops, pass == 0 ? Op::Fill : Op::BlendFill, sdlRect(m.r), m.c);
   geometryOps(blended, true, ops);
+  added.box = batch.box;
+  added.valid = true;
+  grow(before);
   return true;
+}
+
+bool addKeptShape(SDL_Renderer* r, const void* key, size_t size) {
+  added.valid = false;
+  if (kept.byHash.empty()) return false;
+  const auto it = kept.byHash.find(hashBytes(key, size));
+  if (it == kept.byHash.end()) return false;
+  Kept& k = it->second;
+  if (k.key.size() != size || std::memcmp(k.key.data(), key, size) != 0 || !ready(r) ||
+      !sameBox(k.visible, batch.visible))
+    return false;
+  k.frame = kept.frame;
+  const int base = int(batch.verts.size());
+  batch.verts.insert(batch.verts.end(), k.verts.begin(), k.verts.end());
+  const size_t first = batch.ops.size();
+  batch.ops.insert(batch.ops.end(), k.ops.begin(), k.ops.end());
+  for (size_t i = first; i < batch.ops.size(); ++i) {
+    Op& op = batch.ops[i];
+    if (op.kind == Op::Triangle || op.kind == Op::BlendTriangle)
+      for (int& c : op.k) c += base;
+  }
+  if (!k.ops.empty()) grow(k.box);
+  return true;
+}
+
+void keepShape(const void* key, size_t size) {
+  if (!added.valid || batch.r == nullptr) return;
+  added.valid = false;
+  Kept k;
+  k.key.assign(static_cast<const unsigned char*>(key), static_cast<const unsigned char*>(key) + size);
+  k.ops.assign(batch.ops.begin() + std::ptrdiff_t(added.ops), batch.ops.end());
+  k.verts.assign(batch.verts.begin() + std::ptrdiff_t(added.verts), batch.verts.end());
+  const int base = int(added.verts);
+  for (Op& op : k.ops)
+    if (op.kind == Op::Triangle || op.kind == Op::BlendTriangle)
+      for (int& c : op.k) c -= base;
+  k.box = added.box;
+  k.visible = batch.visible;
+  k.frame = kept.frame;
+  const size_t bytes = KeptShapes::size(k);
+  if (kept.bytes + bytes > kKeptBytes) return;
+  auto [it, fresh] = kept.byHash.try_emplace(hashBytes(key, size));
+  if (!fresh) kept.bytes -= KeptShapes::size(it->second);
+  it->second = std::move(k);
+  kept.bytes += bytes;
+}
+
+void newMeshFrame() {
+  // Shapes the frame that ended did not draw are forgotten.
+  for (auto it = kept.byHash.begin(); it != kept.byHash.end();)
+    if (it->second.frame != kept.frame) {
+      kept.bytes -= KeptShapes::size(it->second);
+      it = kept.byHash.erase(it);
+    } else {
+      ++it;
+    }
+  ++kept.frame;
 }
 
 void flushMesh() {
@@ -448,6 +570,8 @@ void flushMesh() {
 
 void dropMesh() {
   batch.clear();
+  kept.clear();
+  added.valid = false;
   batch.r = nullptr;
   batch.copy = nullptr;  // the renderer frees it
   memo.valid = false;

@@ -23,6 +23,16 @@ struct MeshRect {
 bool addMeshOnCpu(SDL_Renderer* r, const std::vector<SDL_Vertex>& solid,
                   const std::vector<MeshRect>& rects, const std::vector<SDL_Vertex>& blended);
 
+// Shapes drawn again as they were: a shape whose mesh is fixed by a key (the bytes it is made
+// from) and that addMeshOnCpu took can be kept under that key, and a later shape of the same key
+// adds what it added then, without its mesh being built again. addKeptShape is false, having
+// added nothing, when no such shape is kept or the CPU does not draw for r; keepShape keeps what
+// the last addMeshOnCpu added. Kept shapes not used in a frame are forgotten at the next
+// (newMeshFrame), so what is kept stays about one frame's shapes (and at most kKeptBytes).
+bool addKeptShape(SDL_Renderer* r, const void* key, size_t size);
+void keepShape(const void* key, size_t size);
+void newMeshFrame();
+
 // Draws the shapes added since the last flush: the region they cover is read back, drawn into
 // and copied back in one go. Called before anything else uses the renderer (omega::renderer()
 // does) and before the frame is presented.

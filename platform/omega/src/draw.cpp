@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "core/clip.h"
@@ -256,8 +257,25 @@ void drawContour(const std::vector<Vec>& p, SDL_Color c, int32_t flags) {
       if (f.points[2 * i] != p[i].x || f.points[2 * i + 1] != p[i].y) return false;
     return true;
   };
+  const bool meshed = fill || smooth || e.lineWidth > 1;
+  const bool onFill = !fill && smooth && sameAsLastFill();
+  // The shape drawn again as it was last time (terrain, still rocks): its mesh is fixed by the
+  // points, the colour, the flags, the line width and whether it outlines the last fill.
+  static std::vector<unsigned char> key;  // kept from one shape to the next
+  bool again = false;
+  if (meshed) {
+    const float head[3] = {float(flags & (OMEGA_FX_FILL | OMEGA_FX_SMOOTH)), e.lineWidth, onFill ? 1.0f : 0.0f};
+    key.resize(sizeof head + sizeof c + p.size() * sizeof(Vec));
+    std::memcpy(key.data(), head, sizeof head);
+    std::memcpy(key.data() + sizeof head, &c, sizeof c);
+    std::memcpy(key.data() + sizeof head + sizeof c, p.data(), p.size() * sizeof(Vec));
+    again = addKeptShape(r, key.data(), key.size());
+    if (again) meshRenderer();  // as drawing the mesh does
+  }
   Mesh m;
-  if (fill) {
+  if (again) {
+    // Drawn already.
+  } else if (fill) {
     if (smooth) {
       // The shape itself, then a one-pixel ramp outwards. Adjacent shapes of one colour thus
       // show no seam, and whole-pixel shapes keep whole-pixel vertices, which the software
@@ -268,6 +286,9 @@ void drawContour(const std::vector<Vec>& p, SDL_Color c, int32_t flags) {
       fan(m, p, c);
     }
     m.draw();
+    keepShape(key.data(), key.size());
+  }
+  if (fill) {
     e.lastFill.serial = 0;
     if (c.a == 255) {
       e.lastFill.points.clear();
@@ -277,13 +298,14 @@ void drawContour(const std::vector<Vec>& p, SDL_Color c, int32_t flags) {
     }
     return;
   }
+  if (again) return;
   float h = std::max(e.lineWidth, 0.0f) / 2;
   if (smooth) {
     float o1 = std::max(h - 0.5f, 0.0f), o2 = h + 0.5f;
     // An outline drawn straight after the same shape was filled opaque in its colour: the
     // inner half of the outline lies on that fill and would change nothing (but rounding, which
     // showed as a faint lattice along tiles' edges), so only the outer half is drawn.
-    if (sameAsLastFill()) {
+    if (onFill) {
       if (o1 > 0) edgeBands(m, p, 0, c, o1, c);
     } else {
       edgeBands(m, p, -o2, clear(c), -o1, c);
@@ -291,9 +313,11 @@ void drawContour(const std::vector<Vec>& p, SDL_Color c, int32_t flags) {
     }
     edgeBands(m, p, o1, c, o2, clear(c));
     m.draw();
+    keepShape(key.data(), key.size());
   } else if (e.lineWidth > 1) {
     edgeBands(m, p, -h, c, h, c);
     m.draw();
+    keepShape(key.data(), key.size());
   } else {
     std::vector<SDL_FPoint> pts;
     for (const Vec& v : p) pts.push_back({v.x, v.y});
@@ -335,14 +359,27 @@ void drawSegment(Vec a, Vec b, SDL_Color c, int32_t flags) {
   m.draw();
 }
 
+// The cosines and sines of n steps round a circle, as floats; kept for the few step counts up to
+// 256 that are drawn (each the same as worked out afresh).
+const std::vector<Vec>& unitCircle(int n) {
+  static std::vector<std::vector<Vec>> kept(257);
+  static std::vector<Vec> other;
+  std::vector<Vec>& u = n <= 256 ? kept[size_t(n)] : other;
+  if (u.size() != size_t(n)) {
+    u.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+      double a = 2.0 * M_PI * i / n;
+      u[size_t(i)] = {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+    }
+  }
+  return u;
+}
+
 std::vector<Vec> ellipseContour(float x, float y, float rx, float ry, int32_t segments) {
   int n = std::clamp<int32_t>(segments, 3, 4096);
+  const std::vector<Vec>& u = unitCircle(n);
   std::vector<Vec> p(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    double a = 2.0 * M_PI * i / n;
-    p[static_cast<size_t>(i)] = {x + rx * static_cast<float>(std::cos(a)),
-                                 y + ry * static_cast<float>(std::sin(a))};
-  }
+  for (size_t i = 0; i < size_t(n); ++i) p[i] = {x + rx * u[i].x, y + ry * u[i].y};
   return p;
 }
 
@@ -587,6 +624,7 @@ void releaseTextures() {
 }
 
 void beginFrameDrawing() {
+  newMeshFrame();
   SDL_Renderer* r = renderer();
   if (!r) return;
   SDL_RenderSetClipRect(r, nullptr);

@@ -354,24 +354,30 @@ struct Added {
 } added;
 
 // Shapes kept by key (see keepShape): what they added, with corner indices from 0, for the
-// visible box they were checked against.
+// visible box they were checked against. Each keeps its key, shapes and corners in one block
+// (a frame looks up thousands).
 struct Kept {
-  std::vector<unsigned char> key;
-  std::vector<Op> ops;
-  std::vector<SDL_Vertex> verts;
+  uint64_t hash = 0;
+  std::vector<unsigned char> data;  // key (padded to 8 bytes), then ops, then corners
+  size_t keySize = 0, ops = 0, verts = 0;
   Box box{};
   core::ClipBox visible;
   uint64_t frame = 0;  // the last frame that used it
+  size_t keyRoom() const { return (keySize + 7) / 8 * 8; }
+  const Op* opData() const { return reinterpret_cast<const Op*>(data.data() + keyRoom()); }
+  const SDL_Vertex* vertData() const {
+    return reinterpret_cast<const SDL_Vertex*>(data.data() + keyRoom() + ops * sizeof(Op));
+  }
 };
+static_assert(sizeof(Op) % alignof(SDL_Vertex) == 0 && alignof(Op) <= 8);
 constexpr size_t kKeptBytes = size_t(32) << 20;
 struct KeptShapes {
-  std::unordered_map<uint64_t, Kept> byHash;
+  std::vector<Kept> all;
+  std::unordered_map<uint64_t, uint32_t> byHash;  // index into all
   size_t bytes = 0;
   uint64_t frame = 1;
-  static size_t size(const Kept& k) {
-    return k.key.size() + k.ops.size() * sizeof(Op) + k.verts.size() * sizeof(SDL_Vertex) + sizeof(Kept);
-  }
   void clear() {
+    all.clear();
     byHash.clear();
     bytes = 0;
   }
@@ -432,55 +438,72 @@ bool addKeptShape(SDL_Renderer* r, const void* key, size_t size) {
   if (kept.byHash.empty()) return false;
   const auto it = kept.byHash.find(hashBytes(key, size));
   if (it == kept.byHash.end()) return false;
-  Kept& k = it->second;
-  if (k.key.size() != size || std::memcmp(k.key.data(), key, size) != 0 || !ready(r) ||
+  Kept& k = kept.all[it->second];
+  if (k.keySize != size || std::memcmp(k.data.data(), key, size) != 0 || !ready(r) ||
       !sameBox(k.visible, batch.visible))
     return false;
   k.frame = kept.frame;
   const int base = int(batch.verts.size());
-  batch.verts.insert(batch.verts.end(), k.verts.begin(), k.verts.end());
+  batch.verts.insert(batch.verts.end(), k.vertData(), k.vertData() + k.verts);
   const size_t first = batch.ops.size();
-  batch.ops.insert(batch.ops.end(), k.ops.begin(), k.ops.end());
+  batch.ops.insert(batch.ops.end(), k.opData(), k.opData() + k.ops);
   for (size_t i = first; i < batch.ops.size(); ++i) {
     Op& op = batch.ops[i];
     if (op.kind == Op::Triangle || op.kind == Op::BlendTriangle)
       for (int& c : op.k) c += base;
   }
-  if (!k.ops.empty()) grow(k.box);
+  if (k.ops) grow(k.box);
   return true;
 }
 
 void keepShape(const void* key, size_t size) {
   if (!added.valid || batch.r == nullptr) return;
   added.valid = false;
-  Kept k;
-  k.key.assign(static_cast<const unsigned char*>(key), static_cast<const unsigned char*>(key) + size);
-  k.ops.assign(batch.ops.begin() + std::ptrdiff_t(added.ops), batch.ops.end());
-  k.verts.assign(batch.verts.begin() + std::ptrdiff_t(added.verts), batch.verts.end());
+  const uint64_t hash = hashBytes(key, size);
+  const size_t ops = batch.ops.size() - added.ops, verts = batch.verts.size() - added.verts;
+  const size_t room = (size + 7) / 8 * 8;
+  const size_t bytes = room + ops * sizeof(Op) + verts * sizeof(SDL_Vertex);
+  const auto found = kept.byHash.find(hash);
+  if (found == kept.byHash.end() && kept.bytes + bytes > kKeptBytes) return;
+  Kept& k = found != kept.byHash.end() ? kept.all[found->second] : kept.all.emplace_back();
+  if (found == kept.byHash.end()) kept.byHash.emplace(hash, uint32_t(kept.all.size() - 1));
+  kept.bytes -= k.data.size();
+  k.hash = hash;
+  k.keySize = size;
+  k.ops = ops;
+  k.verts = verts;
+  k.data.assign(bytes, 0);
+  std::memcpy(k.data.data(), key, size);
+  Op* op = reinterpret_cast<Op*>(k.data.data() + room);
+  std::memcpy(static_cast<void*>(op), batch.ops.data() + added.ops, ops * sizeof(Op));
   const int base = int(added.verts);
-  for (Op& op : k.ops)
-    if (op.kind == Op::Triangle || op.kind == Op::BlendTriangle)
-      for (int& c : op.k) c -= base;
+  for (size_t i = 0; i < ops; ++i)
+    if (op[i].kind == Op::Triangle || op[i].kind == Op::BlendTriangle)
+      for (int& c : op[i].k) c -= base;
+  std::memcpy(static_cast<void*>(k.data.data() + room + ops * sizeof(Op)), batch.verts.data() + added.verts,
+              verts * sizeof(SDL_Vertex));
   k.box = added.box;
   k.visible = batch.visible;
   k.frame = kept.frame;
-  const size_t bytes = KeptShapes::size(k);
-  if (kept.bytes + bytes > kKeptBytes) return;
-  auto [it, fresh] = kept.byHash.try_emplace(hashBytes(key, size));
-  if (!fresh) kept.bytes -= KeptShapes::size(it->second);
-  it->second = std::move(k);
   kept.bytes += bytes;
 }
 
 void newMeshFrame() {
   // Shapes the frame that ended did not draw are forgotten.
-  for (auto it = kept.byHash.begin(); it != kept.byHash.end();)
-    if (it->second.frame != kept.frame) {
-      kept.bytes -= KeptShapes::size(it->second);
-      it = kept.byHash.erase(it);
-    } else {
-      ++it;
+  for (size_t i = 0; i < kept.all.size();) {
+    Kept& k = kept.all[i];
+    if (k.frame == kept.frame) {
+      ++i;
+      continue;
     }
+    kept.bytes -= k.data.size();
+    kept.byHash.erase(k.hash);
+    if (i + 1 != kept.all.size()) {
+      std::swap(k, kept.all.back());
+      kept.byHash[k.hash] = uint32_t(i);
+    }
+    kept.all.pop_back();
+  }
   ++kept.frame;
 }
 

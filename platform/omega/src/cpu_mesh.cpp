@@ -127,21 +127,31 @@ void geometryOps(const std::vector<SDL_Vertex>& v, bool blended, std::vector<Op>
     ops.push_back(op);
     grow(b);
   };
+  auto slanted = [&](int i) {
+    const float x0 = v[i].position.x, x1 = v[i + 1].position.x, x2 = v[i + 2].position.x;
+    const float y0 = v[i].position.y, y1 = v[i + 1].position.y, y2 = v[i + 2].position.y;
+    return x0 != x1 && x0 != x2 && x1 != x2 && y0 != y1 && y0 != y2 && y1 != y2;
+  };
   int prev[3] = {-1, -1, -1};
+  bool prevSlanted = false;
   for (int i = 0; i < count; i += 3) {
+    // A triangle with no two corners in a row or a column is no half of an upright rectangle,
+    // so it and its neighbours are drawn as they are.
+    const bool slant = slanted(i);
+    if (prev[0] == -1 || slant || prevSlanted) {
+      if (prev[0] != -1) triangle(prev);
+      for (int j = 0; j < 3; ++j) prev[j] = i + j;
+      prevSlanted = slant;
+      continue;
+    }
     int k[3];
     for (int j = 0; j < 3; ++j) {
       k[j] = i + j;
-      if (prev[0] == -1) continue;
       for (int p = 0; p < 3; ++p)
         if (same(prev[p], i + j)) {
           k[j] = prev[p];
           break;
         }
-    }
-    if (prev[0] == -1) {
-      std::copy(k, k + 3, prev);
-      continue;
     }
     int shared = 0;
     for (int p = 0; p < 3; ++p)
@@ -472,7 +482,7 @@ void keepShape(const void* key, size_t size) {
   k.keySize = size;
   k.ops = ops;
   k.verts = verts;
-  k.data.assign(bytes, 0);
+  if (k.data.size() != bytes) k.data.resize(bytes);
   std::memcpy(k.data.data(), key, size);
   Op* op = reinterpret_cast<Op*>(k.data.data() + room);
   std::memcpy(static_cast<void*>(op), batch.ops.data() + added.ops, ops * sizeof(Op));

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -42,13 +43,12 @@ struct Box {
 struct Batch {
   std::vector<Op> ops;
   std::vector<SDL_Vertex> verts;  // the triangles' corners
-  std::vector<uint32_t> px;       // the region's pixels while drawing
   Box box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};  // every shape's box
   SDL_Renderer* r = nullptr;
   Uint32 format = 0;
   int w = 0, h = 0;
   core::ClipBox visible;
-  SDL_Texture* copy = nullptr;  // the region goes back through it (the renderer owns it)
+  SDL_Texture* copy = nullptr;  // the region is read back into it, drawn and copied back (the renderer owns it)
   void clear() {
     ops.clear();
     verts.clear();
@@ -62,7 +62,7 @@ struct Batch {
 struct Memo {
   std::vector<Op> ops;
   std::vector<SDL_Vertex> verts;
-  std::vector<uint32_t> px;
+  SDL_Texture* picture = nullptr;  // its pixels (the renderer owns it)
   Box region{};
   Uint32 format = 0;
   bool valid = false;
@@ -368,15 +368,15 @@ struct Added {
 // (a frame looks up thousands).
 struct Kept {
   uint64_t hash = 0;
-  std::vector<unsigned char> data;  // key (padded to 8 bytes), then ops, then corners
-  size_t keySize = 0, ops = 0, verts = 0;
+  std::unique_ptr<unsigned char[]> data;  // key (padded to 8 bytes), then ops, then corners
+  size_t bytes = 0, keySize = 0, ops = 0, verts = 0;
   Box box{};
   core::ClipBox visible;
   uint64_t frame = 0;  // the last frame that used it
   size_t keyRoom() const { return (keySize + 7) / 8 * 8; }
-  const Op* opData() const { return reinterpret_cast<const Op*>(data.data() + keyRoom()); }
+  const Op* opData() const { return reinterpret_cast<const Op*>(data.get() + keyRoom()); }
   const SDL_Vertex* vertData() const {
-    return reinterpret_cast<const SDL_Vertex*>(data.data() + keyRoom() + ops * sizeof(Op));
+    return reinterpret_cast<const SDL_Vertex*>(data.get() + keyRoom() + ops * sizeof(Op));
   }
 };
 static_assert(sizeof(Op) % alignof(SDL_Vertex) == 0 && alignof(Op) <= 8);
@@ -449,7 +449,7 @@ bool addKeptShape(SDL_Renderer* r, const void* key, size_t size) {
   const auto it = kept.byHash.find(hashBytes(key, size));
   if (it == kept.byHash.end()) return false;
   Kept& k = kept.all[it->second];
-  if (k.keySize != size || std::memcmp(k.data.data(), key, size) != 0 || !ready(r) ||
+  if (k.keySize != size || std::memcmp(k.data.get(), key, size) != 0 || !ready(r) ||
       !sameBox(k.visible, batch.visible))
     return false;
   k.frame = kept.frame;
@@ -477,20 +477,21 @@ void keepShape(const void* key, size_t size) {
   if (found == kept.byHash.end() && kept.bytes + bytes > kKeptBytes) return;
   Kept& k = found != kept.byHash.end() ? kept.all[found->second] : kept.all.emplace_back();
   if (found == kept.byHash.end()) kept.byHash.emplace(hash, uint32_t(kept.all.size() - 1));
-  kept.bytes -= k.data.size();
+  kept.bytes -= k.bytes;
   k.hash = hash;
   k.keySize = size;
   k.ops = ops;
   k.verts = verts;
-  if (k.data.size() != bytes) k.data.resize(bytes);
-  std::memcpy(k.data.data(), key, size);
-  Op* op = reinterpret_cast<Op*>(k.data.data() + room);
+  if (k.bytes != bytes) k.data.reset(new unsigned char[bytes]);  // filled below
+  k.bytes = bytes;
+  std::memcpy(k.data.get(), key, size);
+  Op* op = reinterpret_cast<Op*>(k.data.get() + room);
   std::memcpy(static_cast<void*>(op), batch.ops.data() + added.ops, ops * sizeof(Op));
   const int base = int(added.verts);
   for (size_t i = 0; i < ops; ++i)
     if (op[i].kind == Op::Triangle || op[i].kind == Op::BlendTriangle)
       for (int& c : op[i].k) c -= base;
-  std::memcpy(static_cast<void*>(k.data.data() + room + ops * sizeof(Op)), batch.verts.data() + added.verts,
+  std::memcpy(static_cast<void*>(k.data.get() + room + ops * sizeof(Op)), batch.verts.data() + added.verts,
               verts * sizeof(SDL_Vertex));
   k.box = added.box;
   k.visible = batch.visible;
@@ -506,7 +507,7 @@ void newMeshFrame() {
       ++i;
       continue;
     }
-    kept.bytes -= k.data.size();
+    kept.bytes -= k.bytes;
     kept.byHash.erase(k.hash);
     if (i + 1 != kept.all.size()) {
       std::swap(k, kept.all.back());
@@ -516,6 +517,25 @@ void newMeshFrame() {
   }
   ++kept.frame;
 }
+
+namespace {
+
+// A streaming picture of the target's size and format for r, made again if it is not that.
+SDL_Texture* picture(SDL_Texture*& t, SDL_Renderer* r, Uint32 format, int w, int h) {
+  Uint32 f = 0;
+  int tw = 0, th = 0;
+  if (t && (SDL_QueryTexture(t, &f, nullptr, &tw, &th) != 0 || f != format || tw != w || th != h)) {
+    SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  if (!t) {
+    t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  }
+  return t;
+}
+
+}  // namespace
 
 void flushMesh() {
   if (batch.ops.empty()) return;
@@ -529,51 +549,37 @@ void flushMesh() {
   if (region.x0 >= region.x1 || region.y0 >= region.y1) return done();  // nothing shows
   const int64_t rw = region.x1 - region.x0, rh = region.y1 - region.y0;
   const Uint32 format = batch.format;
-
-  // The picture the region goes back through, of the target's size and format.
-  SDL_Texture*& copy = batch.copy;
-  Uint32 copyFormat = 0;
-  int cw = 0, ch = 0;
-  if (copy && (SDL_QueryTexture(copy, &copyFormat, nullptr, &cw, &ch) != 0 || copyFormat != format ||
-               cw != batch.w || ch != batch.h)) {
-    SDL_DestroyTexture(copy);
-    copy = nullptr;
-  }
-  if (!copy) {
-    copy = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, batch.w, batch.h);
-    if (!copy) {
-      std::fprintf(stderr, "OMEGA Engine: shapes cannot be drawn (%s)\n", SDL_GetError());
-      return done();
-    }
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
-  }
-  // Kept at its largest: growing it again every frame would clear it every frame.
-  if (batch.px.size() < size_t(rw * rh)) batch.px.resize(size_t(rw * rh));
   const SDL_Rect area{int(region.x0), int(region.y0), int(rw), int(rh)};
-  // A batch that begins by filling its whole region need not read what lay there.
+  auto fail = [&] {
+    std::fprintf(stderr, "OMEGA Engine: shapes cannot be drawn (%s)\n", SDL_GetError());
+    done();
+  };
+
+  // A batch that begins by filling its whole region need not read what lay there; it is drawn
+  // in a picture of its own, which keeps its pixels for the next such batch.
   const Op& op0 = batch.ops.front();
   const bool covered = op0.kind == Op::Fill && op0.rect.x <= region.x0 && op0.rect.y <= region.y0 &&
                        int64_t(op0.rect.x) + op0.rect.w >= region.x1 &&
                        int64_t(op0.rect.y) + op0.rect.h >= region.y1;
-  if (!covered && SDL_RenderReadPixels(r, &area, format, batch.px.data(), int(rw) * 4) != 0) {
-    std::fprintf(stderr, "OMEGA Engine: shapes cannot be drawn (%s)\n", SDL_GetError());
+  SDL_Texture* copy = picture(covered ? memo.picture : batch.copy, r, format, batch.w, batch.h);
+  if (!copy) return fail();
+  if (covered && memo.valid && memo.format == format && memo.region.x0 == region.x0 &&
+      memo.region.y0 == region.y0 && memo.region.x1 == region.x1 && memo.region.y1 == region.y1 &&
+      sameBytes(memo.ops, batch.ops) && sameBytes(memo.verts, batch.verts)) {
+    SDL_RenderCopy(r, copy, &area, &area);
     return done();
   }
+  memo.valid = memo.valid && !covered;
 
-  const SDL_Rect src{0, 0, int(rw), int(rh)};
-  auto upload = [&](const std::vector<uint32_t>& px) {
-    if (SDL_UpdateTexture(copy, &src, px.data(), int(rw) * 4) == 0) SDL_RenderCopy(r, copy, &src, &area);
-  };
-  const bool repeated = covered && memo.valid && memo.format == format && memo.region.x0 == region.x0 &&
-                        memo.region.y0 == region.y0 && memo.region.x1 == region.x1 &&
-                        memo.region.y1 == region.y1 && sameBytes(memo.ops, batch.ops) &&
-                        sameBytes(memo.verts, batch.verts);
-  if (repeated) {
-    upload(memo.px);
-    return done();
+  // The region is drawn straight into the picture's pixels.
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(copy, &area, &pixels, &pitch) != 0) return fail();
+  if (!covered && SDL_RenderReadPixels(r, &area, format, pixels, pitch) != 0) {
+    SDL_UnlockTexture(copy);
+    return fail();
   }
-
-  const Canvas cv{batch.px.data(), rw, region, format == SDL_PIXELFORMAT_ARGB8888};
+  const Canvas cv{static_cast<uint32_t*>(pixels), pitch / 4, region, format == SDL_PIXELFORMAT_ARGB8888};
   const std::vector<SDL_Vertex>& v = batch.verts;
   for (const Op& op : batch.ops) {
     switch (op.kind) {
@@ -588,12 +594,11 @@ void flushMesh() {
         break;
     }
   }
-
-  upload(batch.px);
+  SDL_UnlockTexture(copy);
+  SDL_RenderCopy(r, copy, &area, &area);
   if (covered) {
     std::swap(memo.ops, batch.ops);
     std::swap(memo.verts, batch.verts);
-    std::swap(memo.px, batch.px);
     memo.region = region;
     memo.format = format;
     memo.valid = true;
@@ -607,6 +612,7 @@ void dropMesh() {
   added.valid = false;
   batch.r = nullptr;
   batch.copy = nullptr;  // the renderer frees it
+  memo.picture = nullptr;
   memo.valid = false;
 }
 

@@ -263,7 +263,7 @@ void drawContour(const std::vector<Vec>& p, SDL_Color c, int32_t flags) {
   // points, the colour, the flags, the line width and whether it outlines the last fill.
   static std::vector<unsigned char> key;  // kept from one shape to the next
   bool again = false;
-  if (meshed) {
+  if (meshed && e.keepShapes) {
     const float head[3] = {float(flags & (OMEGA_FX_FILL | OMEGA_FX_SMOOTH)), e.lineWidth, onFill ? 1.0f : 0.0f};
     key.resize(sizeof head + sizeof c + p.size() * sizeof(Vec));
     std::memcpy(key.data(), head, sizeof head);

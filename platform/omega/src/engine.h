@@ -111,6 +111,7 @@ struct Engine {
   // unless the frame begins with an opaque picture over the whole canvas.
   bool clearPending = false;
   bool keepStretches = true;  // false: smooth pictures drawn scaled are stretched each time (tests)
+  bool keepShapes = true;     // false: shapes drawn again as they were are built again (tests)
   struct {
     uint64_t serial = 0;
     std::vector<float> points;

@@ -98,6 +98,7 @@ void freeAllResources() {
 
 void resetEngine() {
   if (gEngine) freeAllResources();
+  dropMesh();  // its renderer goes with the host
   gEngine.reset();
 }
 

@@ -218,4 +218,43 @@ TEST_F(Canvas, SmoothPicturesDrawnScaledKeepSdlsPixels) {
   EXPECT_NE(kept[20 * 64 + 20], 0u);
 }
 
+// Shapes drawn again as they were add what they added before instead of being built again; the
+// frames' pixels are those of shapes built afresh every time, whatever changed between them: a
+// moved circle, the line width, an outline drawn with and without the fill before it.
+TEST_F(Canvas, ShapesDrawnAgainGiveThePixelsOfShapesBuiltAfresh) {
+  auto frames = [](bool keep) {
+    omega::Engine& e = omega::engine();
+    e.keepShapes = keep;
+    std::vector<std::vector<uint32_t>> all;
+    for (int f = 0; f < 6; ++f) {
+      omega::beginFrameDrawing();
+      Pr2D_LineWidth(1);
+      Pr2D_Rect(0, 0, 64, 48, 0x102030, 255, 1);
+      const float x = f == 2 ? 20.3f : 20.0f;
+      if (f != 3) Pr2D_Circle(x, 20, 9.5f, kRock, 255, 32, 3);
+      if (f == 2) Pr2D_LineWidth(2);
+      Pr2D_Circle(x, 20, 9.5f, kRock, 255, 32, 2);
+      Pr2D_LineWidth(1);
+      Pr2D_Triangle(40, 4, 60, 30, 36, 40, 0x40C060, 200, 3);
+      Pr2D_Triangle(40, 4, 60, 30, 36, 40, 0x40C060, 200, 2);
+      Pr2D_LineWidth(f == 4 ? 4 : 3);
+      Pr2D_Rect(4.5f, 33, 25, 10, 0xE0E0FF, 255, 0);
+      omega::endFrameDrawing();
+      std::vector<uint32_t> px(64 * 48);
+      SDL_RenderReadPixels(e.host->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 64 * 4);
+      all.push_back(px);
+    }
+    return all;
+  };
+  const auto kept = frames(true);
+  TearDown();
+  SetUp();
+  const auto afresh = frames(false);
+  for (size_t f = 0; f < kept.size(); ++f) EXPECT_EQ(kept[f], afresh[f]) << "frame " << f;
+  EXPECT_NE(kept[1], kept[2]);
+  EXPECT_NE(kept[1], kept[3]);
+  EXPECT_NE(kept[1], kept[4]);
+  EXPECT_EQ(kept[1], kept[5]);
+}
+
 }  // namespace

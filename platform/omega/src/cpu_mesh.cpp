@@ -315,6 +315,82 @@ void triangle(const Canvas& cv, const SDL_Vertex& a, const SDL_Vertex& b, const 
   }
 }
 
+// Which parts of the region a later opaque fill paints over: whatever a shape draws there first
+// is replaced, so it need not be drawn (the sky under the terrain, the soft edge a tile lays on
+// the next tile). Kept per cell of kCell x kCell pixels: the last shape that fills the whole cell
+// without blending.
+constexpr int64_t kCell = 8;
+struct Cover {
+  Box region{};
+  int64_t cols = 0, rows = 0;
+  std::vector<int32_t> last;  // per cell, the index of that shape, or -1
+
+  void build(const Box& r, const std::vector<Op>& ops) {
+    region = r;
+    cols = (r.x1 - r.x0 + kCell - 1) / kCell;
+    rows = (r.y1 - r.y0 + kCell - 1) / kCell;
+    last.assign(size_t(cols * rows), -1);
+    for (size_t i = 0; i < ops.size(); ++i) {
+      const Op& op = ops[i];
+      if (op.kind != Op::Fill) continue;
+      // The cells wholly inside the rectangle (a cell cut by the region's edge counts whole).
+      const int64_t x0 = std::max<int64_t>(op.rect.x, r.x0) - r.x0, y0 = std::max<int64_t>(op.rect.y, r.y0) - r.y0;
+      const int64_t x1 = std::min<int64_t>(int64_t(op.rect.x) + op.rect.w, r.x1) - r.x0;
+      const int64_t y1 = std::min<int64_t>(int64_t(op.rect.y) + op.rect.h, r.y1) - r.y0;
+      const int64_t cx0 = (x0 + kCell - 1) / kCell, cy0 = (y0 + kCell - 1) / kCell;
+      const int64_t cx1 = x1 == r.x1 - r.x0 ? cols : x1 / kCell, cy1 = y1 == r.y1 - r.y0 ? rows : y1 / kCell;
+      for (int64_t cy = cy0; cy < cy1; ++cy)
+        for (int64_t cx = cx0; cx < cx1; ++cx) last[size_t(cy * cols + cx)] = int32_t(i);
+    }
+  }
+  bool hidden(int64_t cx, int64_t cy, size_t i) const { return last[size_t(cy * cols + cx)] > int32_t(i); }
+  // Whether every pixel of box b (cut to the region) is painted over after shape i.
+  bool hidden(const Box& b, size_t i) const {
+    const int64_t x0 = std::max(b.x0, region.x0) - region.x0, y0 = std::max(b.y0, region.y0) - region.y0;
+    const int64_t x1 = std::min(b.x1, region.x1) - region.x0, y1 = std::min(b.y1, region.y1) - region.y0;
+    if (x0 >= x1 || y0 >= y1) return true;
+    for (int64_t cy = y0 / kCell; cy <= (y1 - 1) / kCell; ++cy)
+      for (int64_t cx = x0 / kCell; cx <= (x1 - 1) / kCell; ++cx)
+        if (!hidden(cx, cy, i)) return false;
+    return true;
+  }
+};
+
+// Shape i of the batch, but for the cells painted over later.
+void drawOp(const Canvas& cv, const Cover& cover, const std::vector<Op>& ops, size_t i,
+            const std::vector<SDL_Vertex>& v) {
+  const Op& op = ops[i];
+  if (op.kind == Op::Triangle || op.kind == Op::BlendTriangle) {
+    const SDL_Vertex &a = v[size_t(op.k[0])], &b = v[size_t(op.k[1])], &c = v[size_t(op.k[2])];
+    const Box box{std::min({int(a.position.x), int(b.position.x), int(c.position.x)}),
+                  std::min({int(a.position.y), int(b.position.y), int(c.position.y)}),
+                  std::max({int(a.position.x), int(b.position.x), int(c.position.x)}),
+                  std::max({int(a.position.y), int(b.position.y), int(c.position.y)})};
+    if (!cover.hidden(box, i)) triangle(cv, a, b, c, op.kind == Op::BlendTriangle);
+    return;
+  }
+  // A rectangle: the runs of cells not painted over, row of cells by row of cells.
+  const Box& r = cover.region;
+  const int64_t x0 = std::max<int64_t>(op.rect.x, r.x0) - r.x0, y0 = std::max<int64_t>(op.rect.y, r.y0) - r.y0;
+  const int64_t x1 = std::min<int64_t>(int64_t(op.rect.x) + op.rect.w, r.x1) - r.x0;
+  const int64_t y1 = std::min<int64_t>(int64_t(op.rect.y) + op.rect.h, r.y1) - r.y0;
+  if (x0 >= x1 || y0 >= y1) return;
+  const bool blended = op.kind == Op::BlendFill;
+  for (int64_t cy = y0 / kCell; cy <= (y1 - 1) / kCell; ++cy) {
+    const int64_t py0 = std::max(y0, cy * kCell), py1 = std::min(y1, (cy + 1) * kCell);
+    for (int64_t cx = x0 / kCell; cx <= (x1 - 1) / kCell;) {
+      if (cover.hidden(cx, cy, i)) {
+        ++cx;
+        continue;
+      }
+      const int64_t from = cx;
+      while (cx <= (x1 - 1) / kCell && !cover.hidden(cx, cy, i)) ++cx;
+      const int64_t px0 = std::max(x0, from * kCell), px1 = std::min(x1, cx * kCell);
+      fill(cv, SDL_Rect{int(r.x0 + px0), int(r.y0 + py0), int(px1 - px0), int(py1 - py0)}, op.c, blended);
+    }
+  }
+}
+
 bool finiteInside(const core::ClipBox& box, float x, float y) {
   return std::isfinite(x) && std::isfinite(y) && box.contains(x, y);
 }
@@ -580,20 +656,9 @@ void flushMesh() {
     return fail();
   }
   const Canvas cv{static_cast<uint32_t*>(pixels), pitch / 4, region, format == SDL_PIXELFORMAT_ARGB8888};
-  const std::vector<SDL_Vertex>& v = batch.verts;
-  for (const Op& op : batch.ops) {
-    switch (op.kind) {
-      case Op::Fill:
-      case Op::BlendFill:
-        fill(cv, op.rect, op.c, op.kind == Op::BlendFill);
-        break;
-      case Op::Triangle:
-      case Op::BlendTriangle:
-        triangle(cv, v[size_t(op.k[0])], v[size_t(op.k[1])], v[size_t(op.k[2])],
-                 op.kind == Op::BlendTriangle);
-        break;
-    }
-  }
+  static Cover cover;  // its cells kept from one batch to the next
+  cover.build(region, batch.ops);
+  for (size_t i = 0; i < batch.ops.size(); ++i) drawOp(cv, cover, batch.ops, i, batch.verts);
   SDL_UnlockTexture(copy);
   SDL_RenderCopy(r, copy, &area, &area);
   if (covered) {

@@ -24,6 +24,7 @@ struct Shapes {
   std::vector<omega::MeshRect> rects;
   std::vector<SDL_Vertex> blended;
   SDL_Rect clip{0, 0, 0, 0};  // none when empty
+  std::vector<Shapes> then;   // shapes drawn after these, one by one
 };
 
 Shapes named(const char* what) {
@@ -114,6 +115,26 @@ std::vector<Shapes> cases() {
     all.push_back(s);
   }
   {
+    // Terrain: opaque tiles, each with soft edges laid on its neighbours (strips and slivers),
+    // so later tiles paint over what earlier ones laid on them; on the whole-pixel grid and off
+    // it, one tile see-through.
+    Shapes s = named("tiles painted over by later tiles");
+    s.rects = {{{0, 0, float(kW), float(kH)}, sky}};
+    for (int t = 0; t < 24; ++t) {
+      const float x = (t % 6) * 16 + (t >= 12 ? 3.5f : 0), y = (t / 6) * 16 + (t >= 12 ? 2.25f : 0);
+      const SDL_Color c = t == 8 ? SDL_Color{rock.r, rock.g, rock.b, 180} : rock;
+      const SDL_Color soft{rock.r, rock.g, rock.b, 128};
+      Shapes tile = named("tile");
+      tile.rects = {{{x, y, 16, 16}, c},       {{x, y + 16, 16, 1}, soft}, {{x + 16, y, 1, 16}, soft},
+                    {{x, y - 1, 16, 1}, soft}, {{x - 1, y, 1, 16}, soft}};
+      quad(tile.blended, {x + 16, y}, {x + 17.4f, y + 0.6f}, {x + 16.6f, y + 16}, {x + 15.2f, y + 15.4f},
+           rock, soft, soft, rock);
+      if (t % 5 == 0) disc(tile, x + 8, y + 16, 3, 8, rock);
+      s.then.push_back(tile);
+    }
+    all.push_back(s);
+  }
+  {
     Shapes s = named("inside a clip rectangle");
     disc(s, 40, 30, 25, 32, rock);
     s.rects = {{{0, 0, 96, 64}, SDL_Color{255, 255, 255, 100}}};
@@ -165,9 +186,11 @@ TEST(CpuMesh, ShapesGetThePixelsSdlsSoftwareRendererGives) {
       if (s.clip.w > 0) SDL_RenderSetClipRect(r, &s.clip);
       if (cpu) {
         EXPECT_TRUE(omega::addMeshOnCpu(r, s.solid, s.rects, s.blended)) << s.what;
+        for (const Shapes& t : s.then) EXPECT_TRUE(omega::addMeshOnCpu(r, t.solid, t.rects, t.blended)) << s.what;
         omega::flushMesh();
       } else {
         drawWithSdl(r, white, s);
+        for (const Shapes& t : s.then) drawWithSdl(r, white, t);
       }
       std::vector<uint32_t> px(kW * kH);
       SDL_RenderReadPixels(r, nullptr, format, px.data(), kW * 4);

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 #include "core/clip.h"
@@ -459,13 +458,41 @@ static_assert(sizeof(Op) % alignof(SDL_Vertex) == 0 && alignof(Op) <= 8);
 constexpr size_t kKeptBytes = size_t(32) << 20;
 struct KeptShapes {
   std::vector<Kept> all;
-  std::unordered_map<uint64_t, uint32_t> byHash;  // index into all
+  // Index into all + 1 by hash (0: free), open addressing over a power of two of slots, at
+  // most half of them used; made again when shapes are forgotten.
+  std::vector<uint32_t> slots;
   size_t bytes = 0;
   uint64_t frame = 1;
   void clear() {
     all.clear();
-    byHash.clear();
+    slots.clear();
     bytes = 0;
+  }
+  // The shape kept under hash, or null.
+  Kept* find(uint64_t hash) {
+    if (slots.empty()) return nullptr;
+    const size_t mask = slots.size() - 1;
+    for (size_t i = size_t(hash) & mask; slots[i]; i = (i + 1) & mask)
+      if (all[slots[i] - 1].hash == hash) return &all[slots[i] - 1];
+    return nullptr;
+  }
+  void index(uint32_t n) {
+    const size_t mask = slots.size() - 1;
+    size_t i = size_t(all[n].hash) & mask;
+    while (slots[i]) i = (i + 1) & mask;
+    slots[i] = n + 1;
+  }
+  void reindex() {
+    size_t size = 64;
+    while (size < 2 * all.size() + 2) size *= 2;
+    slots.assign(size, 0);
+    for (uint32_t n = 0; n < all.size(); ++n) index(n);
+  }
+  Kept& add(uint64_t hash) {
+    all.emplace_back().hash = hash;
+    if (2 * all.size() + 2 > slots.size()) reindex();
+    else index(uint32_t(all.size() - 1));
+    return all.back();
   }
 } kept;
 
@@ -521,10 +548,9 @@ bool addMeshOnCpu(SDL_Renderer* r, const std::vector<SDL_Vertex>& solid,
 
 bool addKeptShape(SDL_Renderer* r, const void* key, size_t size) {
   added.valid = false;
-  if (kept.byHash.empty()) return false;
-  const auto it = kept.byHash.find(hashBytes(key, size));
-  if (it == kept.byHash.end()) return false;
-  Kept& k = kept.all[it->second];
+  Kept* found = kept.find(hashBytes(key, size));
+  if (!found) return false;
+  Kept& k = *found;
   if (k.keySize != size || std::memcmp(k.data.get(), key, size) != 0 || !ready(r) ||
       !sameBox(k.visible, batch.visible))
     return false;
@@ -549,10 +575,9 @@ void keepShape(const void* key, size_t size) {
   const size_t ops = batch.ops.size() - added.ops, verts = batch.verts.size() - added.verts;
   const size_t room = (size + 7) / 8 * 8;
   const size_t bytes = room + ops * sizeof(Op) + verts * sizeof(SDL_Vertex);
-  const auto found = kept.byHash.find(hash);
-  if (found == kept.byHash.end() && kept.bytes + bytes > kKeptBytes) return;
-  Kept& k = found != kept.byHash.end() ? kept.all[found->second] : kept.all.emplace_back();
-  if (found == kept.byHash.end()) kept.byHash.emplace(hash, uint32_t(kept.all.size() - 1));
+  Kept* found = kept.find(hash);
+  if (!found && kept.bytes + bytes > kKeptBytes) return;
+  Kept& k = found ? *found : kept.add(hash);
   kept.bytes -= k.bytes;
   k.hash = hash;
   k.keySize = size;
@@ -577,6 +602,7 @@ void keepShape(const void* key, size_t size) {
 
 void newMeshFrame() {
   // Shapes the frame that ended did not draw are forgotten.
+  const size_t before = kept.all.size();
   for (size_t i = 0; i < kept.all.size();) {
     Kept& k = kept.all[i];
     if (k.frame == kept.frame) {
@@ -584,13 +610,10 @@ void newMeshFrame() {
       continue;
     }
     kept.bytes -= k.bytes;
-    kept.byHash.erase(k.hash);
-    if (i + 1 != kept.all.size()) {
-      std::swap(k, kept.all.back());
-      kept.byHash[k.hash] = uint32_t(i);
-    }
+    if (i + 1 != kept.all.size()) std::swap(k, kept.all.back());
     kept.all.pop_back();
   }
+  if (kept.all.size() != before) kept.reindex();
   ++kept.frame;
 }
 

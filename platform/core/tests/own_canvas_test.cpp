@@ -54,6 +54,7 @@ TEST(OwnCanvas, StretchGivesSdlsNearestPixels) {
       {"shrinking, offset", 64, 48, 50, 40, {3, 2, 43, 32}},
       {"three times", 7, 5, 30, 20, {4, 2, 21, 15}},
       {"one pixel", 1, 1, 9, 9, {1, 2, 5, 7}},
+      {"1024x768 full screen at 1280x1024", 1024, 768, 1280, 1024, {0, 32, 1280, 960}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace core {
@@ -21,6 +22,10 @@ class NearestStretch {
 
  private:
   std::vector<int> cols_;  // source column of each destination column
+  // Per four destination columns that take at most four neighbouring source pixels (a picture
+  // enlarged): which of them each takes, as steps of 0 or 1 in three bits; kLoose otherwise.
+  std::vector<uint8_t> quads_;
+  static constexpr uint8_t kLoose = 0xFF;
   int srcW_ = 0, dstW_ = 0;
 };
 

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define STRETCH_SHUFFLES 1
 #endif
 
 namespace core {
@@ -17,35 +18,34 @@ namespace {
 inline uint32_t step(int s, int d) { return (static_cast<uint32_t>(s) << 16) / static_cast<uint32_t>(d); }
 inline int sourceAt(uint32_t inc, int i) { return static_cast<int>((inc / 2 + static_cast<uint32_t>(i) * inc) >> 16); }
 
-// One row: d[x] = s[cols[x]].
-void stretchRow(uint32_t* d, const uint32_t* s, const int* cols, const uint8_t* quads, int w, int srcW) {
-  int x = 0;
-#if defined(__SSE2__)
-  // Four columns at a time from one load of the four source pixels they lie in.
-  (void)srcW;
-  for (; x + 4 <= w; x += 4) {
-    const uint8_t q = quads[x / 4];
-    if (q == 0xFF) {
-      for (int i = 0; i < 4; ++i) d[x + i] = s[cols[x + i]];
-      continue;
-    }
+#if STRETCH_SHUFFLES
+// Four columns a step: their four source pixels loaded at once and shuffled into place.
+__attribute__((target("ssse3"))) void shuffleQuads(uint32_t* d, const uint32_t* s, const int* cols,
+                                                   const uint8_t* masks, int n) {
+  for (int x = 0; x < n; x += 4, masks += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + cols[x]));
-    __m128i o;
-    switch (q) {
-      case 0: o = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 0, 0, 0)); break;
-      case 1: o = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 1, 1, 0)); break;
-      case 2: o = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 1, 0, 0)); break;
-      case 3: o = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 0)); break;
-      case 4: o = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 0, 0)); break;
-      case 5: o = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 1, 1, 0)); break;
-      case 6: o = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 1, 0, 0)); break;
-      default: o = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 2, 1, 0)); break;
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), o);
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_shuffle_epi8(v, m));
+  }
+}
+
+bool haveShuffles() {
+  static const bool have = __builtin_cpu_supports("ssse3");
+  return have;
+}
+#endif
+
+// One row: d[x] = s[cols[x]].
+void stretchRow(uint32_t* d, const uint32_t* s, const int* cols, const uint8_t* masks, int quadCols, int w) {
+  int x = 0;
+#if STRETCH_SHUFFLES
+  if (quadCols > 0) {
+    shuffleQuads(d, s, cols, masks, quadCols);
+    x = quadCols;
   }
 #else
-  (void)quads;
-  (void)srcW;
+  (void)masks;
+  (void)quadCols;
 #endif
   for (; x < w; ++x) d[x] = s[cols[x]];
 }
@@ -70,19 +70,18 @@ bool NearestStretch::copy(const SDL_Surface& src, SDL_Surface& dst, const SDL_Re
     const uint32_t incx = step(src.w, at.w);
     cols_.resize(static_cast<size_t>(at.w));
     for (int x = 0; x < at.w; ++x) cols_[static_cast<size_t>(x)] = sourceAt(incx, x);
-    quads_.assign(static_cast<size_t>(at.w / 4), kLoose);
-    for (int g = 0; g < at.w / 4; ++g) {
-      const int* c = &cols_[static_cast<size_t>(g) * 4];
-      if (c[0] + 3 >= src.w) continue;  // the load would reach past the row's end
-      uint8_t bits = 0;
-      bool fits = true;
-      for (int i = 1; i < 4; ++i) {
-        const int stepBy = c[i] - c[i - 1];
-        fits = fits && (stepBy == 0 || stepBy == 1);
-        bits = static_cast<uint8_t>(bits | (stepBy == 1 ? 1 << (i - 1) : 0));
-      }
-      if (fits) quads_[static_cast<size_t>(g)] = bits;
+    // Fours whose source pixels lie within four of the row's from the first one.
+    quadCols_ = 0;
+    shuffles_.clear();
+#if STRETCH_SHUFFLES
+    for (int x = 0; haveShuffles() && x + 4 <= at.w; x += 4) {
+      const int* c = &cols_[static_cast<size_t>(x)];
+      if (c[0] + 3 >= src.w || c[3] - c[0] > 3 || c[3] < c[0]) break;
+      for (int i = 0; i < 4; ++i)
+        for (int b = 0; b < 4; ++b) shuffles_.push_back(static_cast<uint8_t>((c[i] - c[0]) * 4 + b));
+      quadCols_ = x + 4;
     }
+#endif
     srcW_ = src.w;
     dstW_ = at.w;
   }
@@ -102,7 +101,7 @@ bool NearestStretch::copy(const SDL_Surface& src, SDL_Surface& dst, const SDL_Re
     } else {
       stretchRow(reinterpret_cast<uint32_t*>(out),
                  reinterpret_cast<const uint32_t*>(srcBase + static_cast<ptrdiff_t>(row) * src.pitch), cols,
-                 quads_.data(), at.w, src.w);
+                 shuffles_.data(), quadCols_, at.w);
     }
     lastRow = row;
     lastOut = out;

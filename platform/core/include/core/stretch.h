@@ -22,10 +22,10 @@ class NearestStretch {
 
  private:
   std::vector<int> cols_;  // source column of each destination column
-  // Per four destination columns that take at most four neighbouring source pixels (a picture
-  // enlarged): which of them each takes, as steps of 0 or 1 in three bits; kLoose otherwise.
-  std::vector<uint8_t> quads_;
-  static constexpr uint8_t kLoose = 0xFF;
+  // The leading destination columns taken four at a time from one load of the four source
+  // pixels they lie in (an enlarged picture), with each four's byte shuffle.
+  int quadCols_ = 0;
+  std::vector<uint8_t> shuffles_;  // 16 bytes per four columns
   int srcW_ = 0, dstW_ = 0;
 };
 

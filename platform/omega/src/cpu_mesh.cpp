@@ -587,13 +587,14 @@ void keepShape(const void* key, size_t size) {
   k.bytes = bytes;
   std::memcpy(k.data.get(), key, size);
   Op* op = reinterpret_cast<Op*>(k.data.get() + room);
-  std::memcpy(static_cast<void*>(op), batch.ops.data() + added.ops, ops * sizeof(Op));
+  if (ops) std::memcpy(static_cast<void*>(op), batch.ops.data() + added.ops, ops * sizeof(Op));
   const int base = int(added.verts);
   for (size_t i = 0; i < ops; ++i)
     if (op[i].kind == Op::Triangle || op[i].kind == Op::BlendTriangle)
       for (int& c : op[i].k) c -= base;
-  std::memcpy(static_cast<void*>(k.data.get() + room + ops * sizeof(Op)), batch.verts.data() + added.verts,
-              verts * sizeof(SDL_Vertex));
+  if (verts)  // a shape of rectangles only has none
+    std::memcpy(static_cast<void*>(k.data.get() + room + ops * sizeof(Op)), batch.verts.data() + added.verts,
+                verts * sizeof(SDL_Vertex));
   k.box = added.box;
   k.visible = batch.visible;
   k.frame = kept.frame;

@@ -2,8 +2,9 @@
 // GAME.js, GAME.wasm beside the page), runs it in the canvas letterboxed to the page, starts
 // sound on the first key or click, offers full screen, keeps saved files in IndexedDB.
 // The address may carry a script (?script=URL, same site; the PLATFORM_SCRIPT format), optionally
-// &draw=shots, &trace=1 (the games' traces) and extra program arguments (&arg=...). What a run did is in window.web: ready,
-// readyMs, frames (work time of each frame, ms), done, code, shots (name -> PNG as base64), log.
+// &draw=shots, &canvas=window (the canvas a player's page gets), &trace=1 (the games' traces) and
+// extra program arguments (&arg=...). What a run did is in window.web: ready, readyMs, frames
+// (work time of each frame, ms), done, code, shots (name -> PNG as base64), log.
 'use strict';
 
 (async function () {
@@ -194,6 +195,7 @@
           FS.writeFile('/run-script.txt', script);
           Module.ENV.PLATFORM_SCRIPT = '/run-script.txt';
           if (params.get('draw') === 'shots') Module.ENV.PLATFORM_DRAW = 'shots';
+          if (params.get('canvas') === 'window') Module.ENV.PLATFORM_CANVAS = 'window';
         }
         // The games' own traces of what happens (to standard error, here the messages).
         if (params.get('trace') === '1') Module.ENV.VATREL_TRACE = Module.ENV.KIMBREL_TRACE = '1';

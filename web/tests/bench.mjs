@@ -29,6 +29,8 @@ const chosen = process.argv.slice(2).length ? process.argv.slice(2) : Object.key
 const scriptMs = (text) => text.split('\n').reduce((t, l) => t + (/^wait (\d+)/.exec(l)?.[1] | 0), 0);
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[s.length >> 1] : NaN; };
 
+// Both draw on the canvas a real window gets (PLATFORM_CANVAS=window, ?canvas=window): a
+// player's frame, not a script run's machine-independent one.
 // The native program's cost of a frame: the run of the whole script less a run of its start only
 // (same start-up), over the frames between them; the best of three of each.
 function nativeFrameMs(name, g, file, startFile) {
@@ -39,7 +41,7 @@ function nativeFrameMs(name, g, file, startFile) {
       const t0 = process.hrtime.bigint();
       const r = spawnSync(path.join(native, g.folder, name), g.args, {
         cwd: user, timeout: 300000,
-        env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy', PLATFORM_SCRIPT: script, XDG_DATA_HOME: user },
+        env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy', PLATFORM_SCRIPT: script, PLATFORM_CANVAS: 'window', XDG_DATA_HOME: user },
       });
       const ms = Number(process.hrtime.bigint() - t0) / 1e6;
       rmSync(user, { recursive: true, force: true });
@@ -78,7 +80,7 @@ try {
     const readyMs = await browser.eval('web.readyMs');
     await browser.send('Network.setCacheDisabled', { cacheDisabled: false });
 
-    await browser.open(`${url}${name}/index.html?script=../tests/bench-${name}.script`);
+    await browser.open(`${url}${name}/index.html?script=../tests/bench-${name}.script&canvas=window`);
     await browser.until('window.web && web.done', 240000);
     const frames = await browser.eval('web.frames');
     // The first second holds loading and first-use costs, as the native start run does.

@@ -81,6 +81,8 @@ bool Host::open(const HostConfig& config, std::string* error) {
     script_ = std::move(s);
     const char* draw = std::getenv("PLATFORM_DRAW");
     drawOnlyShots_ = draw && std::string_view(draw) == "shots";
+    const char* canvas = std::getenv("PLATFORM_CANVAS");
+    windowCanvas_ = canvas && std::string_view(canvas) == "window";
   }
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
@@ -142,34 +144,34 @@ bool Host::open(const HostConfig& config, std::string* error) {
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
     }
-#ifndef __EMSCRIPTEN__
     // SDL_RENDER_DRIVER=software: the host's own canvas below, as when SDL offers nothing else.
     SDL_RendererInfo given;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &given) == 0 && (given.flags & SDL_RENDERER_SOFTWARE)) {
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
     }
-#endif
     vsync_ = renderer_ != nullptr;
     // The software renderer's window surface must not itself go through GL.
     if (!renderer_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (!renderer_) {
 #ifdef __EMSCRIPTEN__
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    // The page shows the picture from the program's memory as it is (web::showPicture): the
+    // game draws in the HTML canvas's byte order (XBGR8888), without alpha.
+    if (!script_ || windowCanvas_) canvasFormat_ = SDL_PIXELFORMAT_BGR888;
 #else
     // In a real window the canvas is drawn in the window surface's own format: shown without a
     // conversion per pixel.
-    if (!script_) {
+    if (!script_ || windowCanvas_) {
       canvasFormat_ = SDL_GetWindowPixelFormat(window_);
       if (SDL_ISPIXELFORMAT_ALPHA(canvasFormat_) || SDL_BYTESPERPIXEL(canvasFormat_) != 4)
         canvasFormat_ = SDL_PIXELFORMAT_ARGB8888;
     }
+#endif
     // The host keeps the picture itself and shows it in the window's surface: SDL's renderer
     // would copy it there through its generic scaled blit.
     if (makeCanvasSurface(config_.width, config_.height)) renderer_ = SDL_CreateSoftwareRenderer(canvasSurface_);
     if (renderer_) ownCanvases().emplace_back(renderer_, canvasSurface_);
-#endif
   }
   if (!renderer_) {
     if (error) *error = SDL_GetError();
@@ -181,11 +183,6 @@ bool Host::open(const HostConfig& config, std::string* error) {
   // In a real window the software renderer scales the canvas by the nearest pixel: a linear
   // stretch of the whole picture is most of a frame's cost there.
   if (software_ && !script_) config_.smoothScaling = false;
-#ifdef __EMSCRIPTEN__
-  // SDL's window surface in the page is XBGR8888 (the HTML canvas's byte order), whatever the
-  // window's reported format: the game drawn in it spares a swizzle of every pixel a frame.
-  if (software_) canvasFormat_ = SDL_PIXELFORMAT_BGR888;
-#endif
   if (!canvasSurface_) canvas_ = makeCanvas(config_.width, config_.height);
   if (!canvas_ && !canvasSurface_) {
     if (error) *error = SDL_GetError();
@@ -849,6 +846,14 @@ void Host::showCanvasSurface() {
   // As the renderer's own presenting left it: black to draw with, no clip rectangle.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderSetClipRect(renderer_, nullptr);
+#ifdef __EMSCRIPTEN__
+  // The page's canvas has the game's size (the page scales it): the picture goes there as it is.
+  {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww == canvasSurface_->w && wh == canvasSurface_->h && web::showPicture(canvasSurface_)) return;
+  }
+#endif
   SDL_Surface* ws = SDL_GetWindowSurface(window_);
   if (!ws) return;
   const SDL_Rect r = letterbox(ws->w, ws->h);
@@ -871,7 +876,15 @@ void Host::showCanvasSurface() {
     SDL_Rect at = r;
     SDL_BlitScaled(canvasSurface_, nullptr, ws, &at);
   }
+#ifdef __EMSCRIPTEN__
+  if (web::showPicture(ws)) return;
+  // SDL would give the browser a turn after showing the picture (see present()).
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
   SDL_UpdateWindowSurface(window_);
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "1");
+#else
+  SDL_UpdateWindowSurface(window_);
+#endif
 }
 
 bool Host::frameWanted() const { return !drawOnlyShots_ || !pendingShots_.empty(); }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <system_error>
+#include <vector>
 #endif
 
 namespace core::web {
@@ -44,12 +45,26 @@ void persistSaved(const std::filesystem::path& path) {
 }
 
 bool showPicture(SDL_Surface* surface) {
-  if (!surface || surface->format->format != SDL_PIXELFORMAT_BGR888 ||
-      surface->pitch != surface->w * 4 || SDL_MUSTLOCK(surface))
-    return false;
+  if (!surface || surface->pitch != surface->w * 4 || SDL_MUSTLOCK(surface)) return false;
+  const Uint32 format = surface->format->format;
   auto* px = static_cast<uint32_t*>(surface->pixels);
   const size_t n = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h);
-  for (size_t i = 0; i < n; ++i) px[i] |= 0xFF000000u;
+  void* shown = px;
+  if (format == SDL_PIXELFORMAT_BGR888) {
+    for (size_t i = 0; i < n; ++i) px[i] |= 0xFF000000u;
+  } else if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    // Red and blue change places on the way (the HTML canvas's bytes are R, G, B, A).
+    static std::vector<uint32_t> rgba;
+    if (rgba.size() != n) rgba.assign(n, 0);
+    uint32_t* out = rgba.data();
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t p = px[i];
+      out[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    }
+    shown = out;
+  } else {
+    return false;
+  }
   // The canvas's picture is a view of the program's memory (no copy in JS); it is made again
   // when the memory grows (a new buffer), the surface moves or the canvas changes size.
   EM_ASM({
@@ -67,7 +82,7 @@ bool showPicture(SDL_Surface* surface) {
       u.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4), $1, $2);
     }
     u.ctx.putImageData(u.image, 0, 0);
-  }, surface->pixels, surface->w, surface->h);
+  }, shown, surface->w, surface->h);
   return true;
 }
 

@@ -222,10 +222,19 @@ struct Canvas {
   int64_t pitch;
   Box box;  // the region, in target pixels
   bool alpha;
+  bool bgr;  // red in the low byte (XBGR8888: the browser canvas's order)
   uint32_t* at(int64_t x, int64_t y) const { return px + (y - box.y0) * pitch + (x - box.x0); }
 };
 
-void fill(const Canvas& cv, const SDL_Rect& rc, const SDL_Color& c, bool blended) {
+// A colour with red and blue where the canvas keeps them (the pixel code writes the first
+// channel into the third byte).
+inline SDL_Color inCanvasOrder(SDL_Color c, const Canvas& cv) {
+  if (cv.bgr) std::swap(c.r, c.b);
+  return c;
+}
+
+void fill(const Canvas& cv, const SDL_Rect& rc, const SDL_Color& given, bool blended) {
+  const SDL_Color c = inCanvasOrder(given, cv);
   const int64_t x0 = std::max<int64_t>(rc.x, cv.box.x0), x1 = std::min<int64_t>(int64_t(rc.x) + rc.w, cv.box.x1);
   const int64_t y0 = std::max<int64_t>(rc.y, cv.box.y0), y1 = std::min<int64_t>(int64_t(rc.y) + rc.h, cv.box.y1);
   if (x0 >= x1 || y0 >= y1) return;
@@ -242,7 +251,8 @@ void triangle(const Canvas& cv, const SDL_Vertex& a, const SDL_Vertex& b, const 
               bool blended) {
   core::raster::TriangleScan scan;
   if (!scan.start(a, b, c, cv.box.x0, cv.box.y0, cv.box.x1, cv.box.y1)) return;
-  const SDL_Color c0 = a.color, c1 = b.color, c2 = c.color;
+  const SDL_Color c0 = inCanvasOrder(a.color, cv), c1 = inCanvasOrder(b.color, cv),
+                  c2 = inCanvasOrder(c.color, cv);
   const int64_t bw = scan.right() - scan.left(), bh = scan.bottom() - scan.top();
   if (bw * bh <= kSmallTriangle) {
     // A sliver (most of a soft edge's): SDL's own test of each pixel of its box beats setting
@@ -417,7 +427,9 @@ bool ready(SDL_Renderer* r) {
   } else {
     return false;
   }
-  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888 &&
+      format != SDL_PIXELFORMAT_BGR888)
+    return false;
   SDL_Rect vp;
   SDL_RenderGetViewport(r, &vp);
   float sx = 1, sy = 1;
@@ -679,7 +691,8 @@ void flushMesh() {
     SDL_UnlockTexture(copy);
     return fail();
   }
-  const Canvas cv{static_cast<uint32_t*>(pixels), pitch / 4, region, format == SDL_PIXELFORMAT_ARGB8888};
+  const Canvas cv{static_cast<uint32_t*>(pixels), pitch / 4, region, format == SDL_PIXELFORMAT_ARGB8888,
+                  format == SDL_PIXELFORMAT_BGR888};
   static Cover cover;  // its cells kept from one batch to the next
   cover.build(region, batch.ops);
   for (size_t i = 0; i < batch.ops.size(); ++i) drawOp(cv, cover, batch.ops, i, batch.verts);

@@ -162,7 +162,8 @@ void drawWithSdl(SDL_Renderer* r, SDL_Texture* white, const Shapes& s) {
 }
 
 TEST(CpuMesh, ShapesGetThePixelsSdlsSoftwareRendererGives) {
-  for (Uint32 format : {Uint32(SDL_PIXELFORMAT_ARGB8888), Uint32(SDL_PIXELFORMAT_RGB888)}) {
+  for (Uint32 format : {Uint32(SDL_PIXELFORMAT_ARGB8888), Uint32(SDL_PIXELFORMAT_RGB888),
+                        Uint32(SDL_PIXELFORMAT_BGR888)}) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(r, nullptr) << SDL_GetError();
@@ -204,7 +205,7 @@ TEST(CpuMesh, ShapesGetThePixelsSdlsSoftwareRendererGives) {
           if (first < 0) first = int(i);
           ++differ;
         }
-      EXPECT_EQ(differ, 0) << s.what << (format == SDL_PIXELFORMAT_RGB888 ? " (no alpha)" : "")
+      EXPECT_EQ(differ, 0) << s.what << " (" << SDL_GetPixelFormatName(format) << ")"
                            << ": first at " << first % kW << "," << first / kW << std::hex
                            << " SDL " << (first >= 0 ? sdl[size_t(first)] : 0) << " CPU "
                            << (first >= 0 ? cpu[size_t(first)] : 0);

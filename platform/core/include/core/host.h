@@ -204,6 +204,9 @@ class Host {
   int windowedW_ = 0, windowedH_ = 0;  // the window's size out of full screen
   Uint32 canvasFormat_ = SDL_PIXELFORMAT_ARGB8888;
   std::unique_ptr<Script> script_;
+  // PLATFORM_CANVAS=window: a script run draws on the canvas a real window gets (its format,
+  // without alpha) instead of the one every machine shares, to measure what a player's frame costs.
+  bool windowCanvas_ = false;
   size_t scriptPos_ = 0;
   double scriptWaitUntil_ = 0;  // ms of virtual time
   std::vector<int> tapRelease_;  // scancodes to release on the next frame

@@ -19,9 +19,10 @@ void frameDone(int waitMs);
 // game's folders before the program starts) and has the browser write that folder out.
 void persistSaved(const std::filesystem::path& path);
 
-// Shows a 32-bit picture (the software renderer's window surface, XBGR8888: the HTML canvas's
-// byte order) in the page's canvas, which has its size. The canvas is opaque: the fourth byte
-// of every pixel is set to 255 in place. False when the surface is not such a picture.
+// Shows a 32-bit picture in the page's canvas, which has its size: SDL's window surface
+// (XBGR8888, the HTML canvas's byte order; the fourth byte of every pixel is set to 255 in
+// place) or the host's canvas (XRGB8888 or ARGB8888, converted into a buffer of its own, red and
+// blue swapped). The canvas is opaque. False when the surface is not such a picture.
 bool showPicture(SDL_Surface* surface);
 
 // True when the browser's WebGL rasterises on the CPU (SwiftShader, llvmpipe and the like; asked

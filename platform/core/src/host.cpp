@@ -791,6 +791,24 @@ bool Host::saveScreenshot(const std::string& path) {
   return ok;
 }
 
+namespace {
+
+// Shows a picture through SDL. In a page SDL would give the browser a turn after showing it;
+// the frame's end gives it one already (web::frameDone), and a second turn in mid-frame costs
+// the browser's whole round trip. SDL_Delay keeps yielding: the hint is off only meanwhile.
+template <typename Show>
+void withoutMidFrameYield(Show show) {
+#ifdef __EMSCRIPTEN__
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+  show();
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "1");
+#else
+  show();
+#endif
+}
+
+}  // namespace
+
 void Host::present() {
   if (!renderer_) return;
   for (const auto& shot : pendingShots_)
@@ -800,43 +818,13 @@ void Host::present() {
     showCanvasSurface();
     return;
   }
+  // A GPU renderer: the canvas texture, letterboxed, over a cleared window.
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_Rect r = letterbox();
-  if (software_) {
-    // The software renderer keeps the window's pixels from frame to frame: only the bars
-    // beside the picture are painted, not the window under it.
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    const SDL_Rect bars[4] = {{0, 0, ow, r.y},
-                              {0, r.y + r.h, ow, oh - r.y - r.h},
-                              {0, r.y, r.x, r.h},
-                              {r.x + r.w, r.y, ow - r.x - r.w, r.h}};
-    SDL_BlendMode blend;
-    SDL_GetRenderDrawBlendMode(renderer_, &blend);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    for (const SDL_Rect& b : bars)
-      if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
-    SDL_SetRenderDrawBlendMode(renderer_, blend);
-  } else {
-    SDL_RenderClear(renderer_);
-  }
+  const SDL_Rect r = letterbox();
+  SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, canvas_, nullptr, &r);
-#ifdef __EMSCRIPTEN__
-  // The software picture goes to the page's canvas from the program's memory as it is (SDL's
-  // own copy sets the fourth byte of every pixel in JS and copies the picture twice).
-  SDL_RenderFlush(renderer_);
-  if (!software_ || !web::showPicture(SDL_GetWindowSurface(window_))) {
-    // SDL would give the browser a turn after showing the picture; the frame's end gives it
-    // one already (web::frameDone), and a second turn in mid-frame costs the browser's whole
-    // round trip. SDL_Delay keeps yielding: the hint is off only while the picture is shown.
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
-    SDL_RenderPresent(renderer_);
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "1");
-  }
-#else
-  SDL_RenderPresent(renderer_);
-#endif
+  withoutMidFrameYield([this] { SDL_RenderPresent(renderer_); });
   bindCanvas();
 }
 
@@ -878,13 +866,8 @@ void Host::showCanvasSurface() {
   }
 #ifdef __EMSCRIPTEN__
   if (web::showPicture(ws)) return;
-  // SDL would give the browser a turn after showing the picture (see present()).
-  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
-  SDL_UpdateWindowSurface(window_);
-  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "1");
-#else
-  SDL_UpdateWindowSurface(window_);
 #endif
+  withoutMidFrameYield([this] { SDL_UpdateWindowSurface(window_); });
 }
 
 bool Host::frameWanted() const { return !drawOnlyShots_ || !pendingShots_.empty(); }

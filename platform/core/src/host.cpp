@@ -178,11 +178,9 @@ bool Host::open(const HostConfig& config, std::string* error) {
     close();
     return false;
   }
-  SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   // In a real window the software renderer scales the canvas by the nearest pixel: a linear
   // stretch of the whole picture is most of a frame's cost there.
-  if (software_ && !script_) config_.smoothScaling = false;
+  if (software() && !script_) config_.smoothScaling = false;
   if (!canvasSurface_) canvas_ = makeCanvas(config_.width, config_.height);
   if (!canvas_ && !canvasSurface_) {
     if (error) *error = SDL_GetError();

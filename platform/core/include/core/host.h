@@ -95,7 +95,8 @@ class Host {
   void present();
 
   SDL_Renderer* renderer() const { return renderer_; }
-  bool software() const { return software_; }  // SDL's software renderer draws
+  // SDL's software renderer draws (always into the host's own canvas: see canvasSurface()).
+  bool software() const { return canvasSurface_ != nullptr; }
   SDL_Texture* canvas() const { return canvas_; }  // null when the host owns the pixels
   // The canvas's pixels when the host owns them (software renderer), else null. An engine that
   // writes them itself first runs what SDL has queued (SDL_RenderFlush); its size follows
@@ -200,7 +201,6 @@ class Host {
   uint64_t startTicks_ = 0;    // SDL performance counter at open
   uint64_t lastFrameTicks_ = 0;
   bool vsync_ = false;
-  bool software_ = false;  // SDL's software renderer draws
   int windowedW_ = 0, windowedH_ = 0;  // the window's size out of full screen
   Uint32 canvasFormat_ = SDL_PIXELFORMAT_ARGB8888;
   std::unique_ptr<Script> script_;

@@ -1,6 +1,7 @@
 // Device on core::Host.
 #include "asphyre/AsphyreDevice.h"
 
+#include "core/clip.h"
 #include "core/host.h"
 
 namespace asphyre {
@@ -81,7 +82,7 @@ bool TAsphyreDevice::Render(TColor color, bool clear) {
   if (clear) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, 255);
-    SDL_RenderClear(r);
+    core::renderClear(r);
   }
   if (OnRender) OnRender();
   return true;

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+#include "core/host.h"
 
 namespace core {
 
@@ -342,6 +346,25 @@ int renderRect(SDL_Renderer* r, const SDL_FRect& rect) {
   SDL_FRect c = rect;
   if (!cutWhole(box, c)) return 0;
   return drawRect(r, c);
+}
+
+int renderClear(SDL_Renderer* r) {
+  SDL_Surface* s = Host::canvasSurfaceOf(r);
+  Uint8 red = 0, green = 0, blue = 0, alpha = 0;
+  if (!s || SDL_MUSTLOCK(s) || s->format->BytesPerPixel != 4 || SDL_GetRenderTarget(r) ||
+      SDL_GetRenderDrawColor(r, &red, &green, &blue, &alpha) != 0 || SDL_RenderFlush(r) != 0)
+    return SDL_RenderClear(r);
+  // The clear ignores the clip rectangle and the viewport: the whole canvas, SDL's colour value.
+  const Uint32 c = SDL_MapRGBA(s->format, red, green, blue, alpha);
+  const uint64_t two = uint64_t(c) << 32 | c;
+  const bool packed = s->pitch == s->w * 4;
+  const size_t w = packed ? size_t(s->w) * size_t(s->h) : size_t(s->w);
+  for (int y = 0; y < (packed ? 1 : s->h); ++y) {
+    Uint8* p = static_cast<Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch);
+    for (size_t i = 0; i + 1 < w; i += 2) std::memcpy(p + i * 4, &two, 8);
+    if (w % 2) std::memcpy(p + (w - 1) * 4, &c, 4);
+  }
+  return 0;
 }
 
 int renderFillRects(SDL_Renderer* r, const SDL_FRect* rects, int count) {

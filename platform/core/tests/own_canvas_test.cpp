@@ -1,6 +1,6 @@
 // The host's own canvas (software renderer): its stretch into the window gives the pixels SDL's
-// nearest stretch gives, its lines are the ones SDL draws on a window's renderer, and a script
-// run draws into it through the renderer, across a change of size.
+// nearest stretch gives, its lines are the ones SDL draws on a window's renderer, its clear is
+// SDL's, and a script run draws into it through the renderer, across a change of size.
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
@@ -200,6 +200,67 @@ TEST(OwnCanvas, ScriptRunDrawsIntoTheHostsPictureAcrossAResize) {
     SDL_FreeSurface(shot);
   }
   fs::remove_all(dir);
+}
+
+// The clear filled by the host on its own canvas gives SDL's pixels (every byte, the unused one
+// too), on the script's canvas and on a window's, of an odd size: it ignores the clip and the
+// viewport, keeps the order of what was drawn before and after it, and a target texture bound
+// is cleared by SDL.
+TEST(OwnCanvas, ClearGivesSdlsPixels) {
+  const fs::path script = fs::temp_directory_path() / ("core_clear_" + std::to_string(::getpid()));
+  std::ofstream(script) << "wait 20\n";
+  setenv("PLATFORM_SCRIPT", script.c_str(), 1);
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "window's canvas" : "script's canvas");
+    if (window) setenv("PLATFORM_CANVAS", "window", 1);
+    core::Host host;
+    core::HostConfig cfg;
+    cfg.width = 41;
+    cfg.height = 31;
+    ASSERT_TRUE(host.open(cfg));
+    SDL_Surface* own = host.canvasSurface();
+    ASSERT_NE(own, nullptr);
+    SDL_Surface* ref = SDL_CreateRGBSurfaceWithFormat(0, own->w, own->h, 32, own->format->format);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(ref);
+    ASSERT_NE(sdl, nullptr);
+    for (SDL_Renderer* r : {host.renderer(), sdl}) {
+      SDL_Texture* target = SDL_CreateTexture(r, own->format->format, SDL_TEXTUREACCESS_TARGET, 6, 5);
+      SDL_SetRenderTarget(r, target);
+      SDL_SetRenderDrawColor(r, 200, 100, 50, 255);
+      core::renderClear(r);
+      SDL_SetRenderTarget(r, nullptr);
+      const SDL_Rect clip{3, 4, 10, 9}, view{2, 1, 30, 20};
+      SDL_RenderSetViewport(r, &view);
+      SDL_RenderSetClipRect(r, &clip);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(r, 1, 2, 3, 4);
+      SDL_RenderFillRect(r, nullptr);  // painted over by the clear
+      SDL_SetRenderDrawColor(r, 17, 34, 51, 128);
+      core::renderClear(r);
+      SDL_SetRenderDrawColor(r, 90, 80, 70, 255);
+      const SDL_Rect after{5, 5, 4, 3};
+      SDL_RenderFillRect(r, &after);
+      SDL_RenderSetClipRect(r, nullptr);
+      SDL_RenderSetViewport(r, nullptr);
+      const SDL_Rect at{30, 20, 6, 5};
+      SDL_RenderCopy(r, target, nullptr, &at);
+      SDL_RenderFlush(r);
+      SDL_DestroyTexture(target);
+    }
+    const auto bytes = [](const SDL_Surface* s) {
+      std::vector<uint32_t> p;
+      for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) p.push_back(static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x]);
+      return p;
+    };
+    EXPECT_EQ(bytes(own), bytes(ref));
+    EXPECT_EQ(bytes(own)[0] & 0xFFFFFF, SDL_MapRGB(own->format, 17, 34, 51) & 0xFFFFFF);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(ref);
+    unsetenv("PLATFORM_CANVAS");
+  }
+  unsetenv("PLATFORM_SCRIPT");
+  fs::remove(script);
 }
 
 }  // namespace

@@ -929,7 +929,7 @@ class Engine final : public HGE {
     splitColor(color, a, cr, g, b);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, cr, g, b, a);
-    SDL_RenderClear(r);
+    core::renderClear(r);
   }
 
   void Gfx_RenderLine(float x1, float y1, float x2, float y2, uint32_t color, float z) override {

@@ -439,30 +439,36 @@ bool coversCanvas(const Texture& t, const SDL_FRect& dst, int32_t alpha, float a
 }
 
 // SDL's software renderer draws a smooth picture at another size by stretching the part drawn to
-// the size of the place (in whole pixels) into a new picture, then blending that in, each time.
-// The stretch depends on nothing else, so it is kept: the kept picture copied 1:1 to the same
-// place gives the same pixels. Only where nothing else changes the stretch: upright and not
-// mirrored, no clip rectangle (SDL would stretch just the part inside it); a picture reaching
-// beyond the guard band is kept as the renderer's stand-in cuts it. Null where that does not
-// hold; else the kept picture, and in place where it goes.
+// the size of the place (in whole pixels) into a new picture, then blending that in, each time; a
+// plain picture copied unblended inside the canvas is stretched straight into it, which gives
+// the same pixels (each one depends only on the part and the size). The stretch depends on
+// nothing else, so it is kept: the kept picture copied 1:1 to the same place gives the same
+// pixels (a 1:1 copy takes SDL's ordinary blitters, also once the picture was drawn scaled).
+// Only where nothing else changes the stretch: upright and not mirrored, no clip rectangle (SDL
+// would stretch just the part inside it). A picture reaching beyond the guard band is kept whole
+// (SDL's stretch of all of it, which stays the same as the picture moves), or where that is too
+// large, as the renderer's stand-in cuts it. Null where that does not hold; else the kept
+// picture, and in place where it goes.
 SDL_Texture* stretched(Texture& t, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst,
                        float angle, int flip, SDL_FRect& place) {
   constexpr int64_t kKept = 1 << 22;  // pixels of stretches kept per picture (16 MB)
   Engine& e = engine();
   SDL_Renderer* r = e.host ? e.host->renderer() : nullptr;
-  if (!e.keepStretches || !t.smooth || t.plain || !t.surface || !r || !e.host->software() ||
+  if (!e.keepStretches || !t.smooth || !t.surface || !r || !e.host->software() ||
       flip != SDL_FLIP_NONE ||
       std::fmod(angle, 360.0f) != 0 || SDL_RenderIsClipEnabled(r))
     return nullptr;
   SDL_Rect part{0, 0, t.width, t.height};
   if (src && !SDL_IntersectRect(src, &part, &part)) return nullptr;
-  // What SDL is handed: the picture as it is, or cut by the renderer's stand-in.
+  // The part stretched: the picture as it is, or where it is too large to keep whole beyond the
+  // guard band, cut as the renderer's stand-in cuts it.
   const core::ClipBox visible = core::visibleBox(r), guard = visible.grown(core::kClipGuard);
   if (!(dst.w > 0) || !(dst.h > 0) || double(dst.x) + dst.w <= visible.x0 || dst.x >= visible.x1 ||
       double(dst.y) + dst.h <= visible.y0 || dst.y >= visible.y1)
     return nullptr;
   place = dst;
-  if (!guard.contains(dst.x, dst.y) || !guard.contains(double(dst.x) + dst.w, double(dst.y) + dst.h)) {
+  if ((!guard.contains(dst.x, dst.y) || !guard.contains(double(dst.x) + dst.w, double(dst.y) + dst.h)) &&
+      !(std::trunc(double(dst.w)) * std::trunc(double(dst.h)) <= double(kKept))) {
     if (dst.w / part.w > core::kClipGuard || dst.h / part.h > core::kClipGuard) return nullptr;
     SDL_Rect cut;
     if (!core::cutUpright(guard, part, dst, SDL_FLIP_NONE, cut, place)) return nullptr;
@@ -470,22 +476,14 @@ SDL_Texture* stretched(Texture& t, SDL_Texture* tex, const SDL_Rect* src, const 
   }
   const int w = int(place.w), h = int(place.h);
   if ((w == part.w && h == part.h) || w <= 0 || h <= 0 || int64_t(w) * h > kKept) return nullptr;
-  if (!t.sdlScaled) {
-    // Once SDL has scaled a picture it blends it with its exact (divide by 255) blender from
-    // then on, also where it is drawn 1:1. So it is scaled once here as it would have been, by
-    // a copy with alpha 0, which changes no pixel.
-    Uint8 alpha = 255;
-    SDL_GetTextureAlphaMod(tex, &alpha);
-    SDL_SetTextureAlphaMod(tex, 0);
-    const SDL_Rect one{part.x, part.y, 1, 1};
-    const SDL_FRect two{0, 0, 2, 2};
-    SDL_RenderCopyF(r, tex, &one, &two);
-    SDL_SetTextureAlphaMod(tex, alpha);
-    t.sdlScaled = true;
-  }
   for (size_t i = 0; i < t.stretches.size(); ++i) {
-    const Texture::Stretch& k = t.stretches[i];
-    if (k.w == w && k.h == h && SDL_RectEquals(&k.src, &part)) return k.texture;
+    const Texture::Stretch k = t.stretches[i];
+    if (k.w == w && k.h == h && SDL_RectEquals(&k.src, &part)) {
+      // The latest used go last: what is dropped first is what was drawn longest ago.
+      t.stretches.erase(t.stretches.begin() + std::ptrdiff_t(i));
+      t.stretches.push_back(k);
+      return k.texture;
+    }
   }
   // The stretch SDL makes: from the texture's own pixels, in its format.
   Uint32 format = 0;
@@ -507,7 +505,7 @@ SDL_Texture* stretched(Texture& t, SDL_Texture* tex, const SDL_Rect* src, const 
   if (!made) return nullptr;
   int64_t kept = int64_t(w) * h;
   for (const Texture::Stretch& k : t.stretches) kept += int64_t(k.w) * k.h;
-  while (kept > kKept && !t.stretches.empty()) {  // the oldest go first
+  while (kept > kKept && !t.stretches.empty()) {  // the longest unused go first
     kept -= int64_t(t.stretches.front().w) * t.stretches.front().h;
     SDL_DestroyTexture(t.stretches.front().texture);
     t.stretches.erase(t.stretches.begin());
@@ -579,7 +577,7 @@ SDL_Renderer* meshRenderer() {
   if (r && e.clearPending) {
     e.clearPending = false;
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    core::renderClear(r);
   }
   return r;
 }

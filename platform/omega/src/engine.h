@@ -41,18 +41,16 @@ struct Texture {
   bool opaque = false;  // every pixel's alpha is 255
   bool plain = false;   // texture is in the canvas's own format, which has no alpha
   // Smooth pictures drawn scaled in SDL's software renderer: the stretches already made, each
-  // of a part of the picture to a size in pixels (see drawSprite), latest last.
+  // of a part of the picture to a size in pixels (see drawSprite), the latest used last.
   struct Stretch {
     SDL_Rect src;
     int w, h;
     SDL_Texture* texture;
   };
   std::vector<Stretch> stretches;
-  bool sdlScaled = false;  // SDL has drawn the texture scaled (which changes its blending)
   void dropStretches() {
     for (const Stretch& s : stretches) SDL_DestroyTexture(s.texture);
     stretches.clear();
-    sdlScaled = false;
   }
 };
 

@@ -184,17 +184,21 @@ TEST_F(Canvas, EachFrameStartsBlackUnlessAnOpaquePictureCoversIt) {
 }
 
 // A smooth picture drawn at other sizes is stretched once and kept; the pixels are SDL's own
-// stretching's, wherever it lands (inside, past the canvas's edge, cut beyond the guard band),
-// faded, from a part of the picture, and for the picture drawn 1:1 after it was drawn scaled.
+// stretching's, wherever it lands (inside, past the canvas's edge, beyond the guard band: whole,
+// or where too large to keep whole, as the renderer's stand-in cuts it), faded, from a part of
+// the picture, and for the picture drawn 1:1 after it was drawn scaled: with alpha and opaque,
+// on the script's canvas and on a window's (no alpha: an opaque picture there is in the canvas's
+// format and copied unblended).
 TEST_F(Canvas, SmoothPicturesDrawnScaledKeepSdlsPixels) {
-  auto frame = [](bool keep) {
+  auto frame = [](bool keep, bool opaque) {
     omega::Engine& e = omega::engine();
     e.keepStretches = keep;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 12, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < 12; ++y)
       for (int x = 0; x < 16; ++x)
         static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
-            (uint32_t((x * 37 + y * 11) % 256) << 24) | uint32_t(x * 16) << 16 | uint32_t(y * 20) << 8 | 0x40;
+            (opaque ? 0xFF000000u : uint32_t((x * 37 + y * 11) % 256) << 24) | uint32_t(x * 16) << 16 |
+            uint32_t(y * 20) << 8 | 0x40;
     const int32_t tex = omega::addTexture(s, true);
     Tex_SetFramesSize(tex, 8, 6);
     for (int pass = 0; pass < 2; ++pass) {  // the second frame finds the stretches kept
@@ -202,20 +206,39 @@ TEST_F(Canvas, SmoothPicturesDrawnScaledKeepSdlsPixels) {
       SSprite_Draw(tex, 3.5f, 2.25f, 40.7f, 30.2f, 255, 0, 1);
       SSprite_Draw(tex, -10, 20, 37, 9, 255, 0, 1);
       SSprite_Draw(tex, 44, 3, 16, 12, 255, 0, 1);  // 1:1
-      SSprite_Draw(tex, -2000, 10, 2100.5f, 30, 255, 0, 1);
+      if (keep) {
+        SSprite_Draw(tex, -2000, 10, 2100.5f, 30, 255, 0, 1);
+      } else {  // SDL handed all of it
+        SDL_Texture* whole = omega::texture(tex)->texture;
+        SDL_SetTextureBlendMode(whole, omega::texture(tex)->plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(whole, 255);
+        const SDL_FRect at{-2000, 10, 2100.5f, 30};
+        SDL_RenderCopyF(omega::renderer(), whole, nullptr, &at);
+      }
+      SSprite_Draw(tex, -3000, 40, 3500, 1300, 255, 0, 1);  // too large to keep whole: cut
       SSprite_Draw(tex, 20, 30, 50, 20, 100, 0, 1);
+      SSprite_Draw(tex, 50, 25, 13, 21, 255, 30, 1);  // turned: not kept
       ASprite_Draw(tex, 30, 4, 21, 13, 4, 255, 0, 1);
       omega::endFrameDrawing();
     }
+    EXPECT_EQ(omega::texture(tex)->plain, opaque && std::getenv("PLATFORM_CANVAS") != nullptr);
     std::vector<uint32_t> px(64 * 48);
     SDL_RenderReadPixels(e.host->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 64 * 4);
+    for (uint32_t& p : px) p &= 0xFFFFFF;  // a window's canvas has no alpha
     return px;
   };
-  const std::vector<uint32_t> kept = frame(true);
-  TearDown();
-  SetUp();
-  EXPECT_EQ(kept, frame(false));
-  EXPECT_NE(kept[20 * 64 + 20], 0u);
+  for (const bool window : {false, true})
+    for (const bool opaque : {false, true}) {
+      if (window) setenv("PLATFORM_CANVAS", "window", 1);
+      TearDown();
+      SetUp();
+      const std::vector<uint32_t> kept = frame(true, opaque);
+      TearDown();
+      SetUp();
+      EXPECT_EQ(kept, frame(false, opaque)) << "window " << window << ", opaque " << opaque;
+      EXPECT_NE(kept[20 * 64 + 20], 0u);
+      unsetenv("PLATFORM_CANVAS");
+    }
 }
 
 // Shapes drawn again as they were add what they added before instead of being built again; the

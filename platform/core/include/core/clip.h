@@ -56,6 +56,11 @@ int renderFillRects(SDL_Renderer* r, const SDL_FRect* rects, int count);
 inline int renderFillRect(SDL_Renderer* r, const SDL_FRect& rect) {
   return renderFillRects(r, &rect, 1);
 }
+// SDL_RenderClear with the same pixels. On a host's own canvas (SDL's software renderer drawing
+// into it, no target texture) the commands before it are drawn and the canvas is filled here at
+// once, two pixels a store: SDL's fill is a loop of single pixels where it has no SSE (the
+// browser's build), and the clear is the whole canvas each frame.
+int renderClear(SDL_Renderer* r);
 // The cut of an upright picture that reaches beyond the guard box, as renderCopy makes it for
 // source pixels no larger than the guard band: at whole source pixels (so the scale stays),
 // s the source part (cut to the texture), dst its place; part and d what SDL is handed. False

@@ -11,6 +11,12 @@ function(add_subdirectory dir)
   _add_subdirectory(${ARGV})
 endfunction()
 
+# The games' own code is built for WebAssembly's SIMD (128-bit lanes, as SSE natively): the
+# compiler vectorises the pixel loops, and the blends the page draws itself use it directly
+# (the page tells a browser without it that it is too old). The libraries are as built.
+string(APPEND CMAKE_C_FLAGS " -msimd128")
+string(APPEND CMAKE_CXX_FLAGS " -msimd128")
+
 # Every program: the blocking frame loops yield to the browser through ASYNCIFY; files the
 # games write persist in IndexedDB (IDBFS, synced by platform/core after each save); exit codes
 # reach the page (EXIT_RUNTIME), which also reads the shots a script takes from the file system.

@@ -233,6 +233,15 @@
       document.body.appendChild(s);
     });
   }
+  // The games are built for WebAssembly's SIMD (every current browser: Chrome and Edge 91,
+  // Firefox 89, Safari 16.4 and later); an older one is told so instead of failing to compile.
+  const simd = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+    10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]);  // () -> i8x16.popcnt(i8x16.splat(0))
+  if (!(window.WebAssembly && WebAssembly.validate(simd))) {
+    finish(-1, 'this browser is too old for the game: it needs WebAssembly SIMD ' +
+      '(Chrome or Edge 91, Firefox 89, Safari 16.4 or later)');
+    return;
+  }
   try {
     await load(game + '.data.js');
     await load(game + '.js');

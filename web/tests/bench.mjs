@@ -13,7 +13,7 @@ import { launch } from './browser.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
 const webOut = process.env.WEB_OUT || path.join(root, 'build-web');
-const native = process.env.NATIVE || path.join(root, 'build');
+const native = path.resolve(process.env.NATIVE || path.join(root, 'build'));
 const FRAME_RATIO_BUDGET = 2;
 const READY_BUDGET_MS = 3000;
 

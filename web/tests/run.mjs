@@ -14,7 +14,7 @@ import { launch, comparePictures } from './browser.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
 const webOut = process.env.WEB_OUT || path.join(root, 'build-web');
-const native = process.env.NATIVE || path.join(root, 'build');
+const native = path.resolve(process.env.NATIVE || path.join(root, 'build'));
 const shotsOut = process.env.SHOTS_OUT || path.join(webOut, 'test-shots');
 // Both draw with SDL's software renderer from the same code; the two builds' floating point and
 // image decoders may still differ in the last bit of a colour or an edge pixel.
@@ -42,13 +42,13 @@ function shotNames(script) {
     .filter(Boolean).map((m) => m[1]);
 }
 
-function runNative(name, g, dir) {
+function runNative(name, g, dir, onWindow) {
   const user = mkdtempSync(path.join(tmpdir(), 'web-native-'));
   const exe = path.join(native, g.folder, name);
   const r = spawnSync(exe, g.args, {
     cwd: dir, timeout: 300000, encoding: 'utf8',
     env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy',
-      PLATFORM_SCRIPT: g.script, XDG_DATA_HOME: user },
+      PLATFORM_SCRIPT: g.script, XDG_DATA_HOME: user, ...(onWindow ? { PLATFORM_CANVAS: 'window' } : {}) },
   });
   rmSync(user, { recursive: true, force: true });
   return r;
@@ -73,34 +73,40 @@ try {
     const g = games[name];
     if (!g) throw new Error('unknown game ' + name);
     copyFileSync(g.script, path.join(webOut, 'tests', name + '.script'));
-    const dir = path.join(shotsOut, name);
-    rmSync(dir, { recursive: true, force: true });
-    mkdirSync(path.join(dir, 'native'), { recursive: true });
+    // On the canvas script runs draw on, and on the one a player's window or page gets (no alpha,
+    // the browser's byte order in the page: other blitters), both against the native program's.
+    for (const canvas of ['script', 'window']) {
+      const onWindow = canvas === 'window';
+      const what = onWindow ? `${name} (window's canvas)` : name;
+      const dir = path.join(shotsOut, name, onWindow ? 'window' : '');
+      rmSync(dir, { recursive: true, force: true });
+      mkdirSync(path.join(dir, 'native'), { recursive: true });
 
-    const n = runNative(name, g, path.join(dir, 'native'));
-    check(n.status === 0, `${name} native run`, n.status === 0 ? '' : `exit ${n.status} ${n.stderr.slice(-400)}`);
+      const n = runNative(name, g, path.join(dir, 'native'), onWindow);
+      check(n.status === 0, `${what} native run`, n.status === 0 ? '' : `exit ${n.status} ${(n.stderr || String(n.error)).slice(-400)}`);
 
-    const t0 = Date.now();
-    await browser.open(`${server.url}${name}/index.html?script=../tests/${name}.script`);
-    const done = await browser.until('window.web && window.web.done', 240000);
-    const result = await browser.eval(`({ code: web.code, shots: web.shots, frames: web.frames.length,
-      log: web.log.slice(-20) })`).catch(() => ({ code: 'no page', shots: {}, log: [] }));
-    check(done && result.code === 0, `${name} page played its script`,
-      `exit ${result.code}, ${result.frames} frames in ${((Date.now() - t0) / 1000).toFixed(1)} s` +
-      (result.code === 0 ? '' : '\n  ' + result.log.concat(browser.console.slice(-10)).join('\n  ')));
-    for (const shot of shotNames(g.script)) {
-      const webShot = result.shots[shot];
-      let nativeShot = null;
-      try { nativeShot = readFileSync(path.join(dir, 'native', shot)).toString('base64'); } catch { /* missing */ }
-      if (webShot) writeFileSync(path.join(dir, shot), Buffer.from(webShot, 'base64'));
-      if (!webShot || !nativeShot) {
-        check(false, `${name} ${shot}`, `${webShot ? '' : 'no page shot '}${nativeShot ? '' : 'no native shot'}`);
-        continue;
+      const t0 = Date.now();
+      await browser.open(`${server.url}${name}/index.html?script=../tests/${name}.script${onWindow ? '&canvas=window' : ''}`);
+      const done = await browser.until('window.web && window.web.done', 240000);
+      const result = await browser.eval(`({ code: web.code, shots: web.shots, frames: web.frames.length,
+        log: web.log.slice(-20) })`).catch(() => ({ code: 'no page', shots: {}, log: [] }));
+      check(done && result.code === 0, `${what} page played its script`,
+        `exit ${result.code}, ${result.frames} frames in ${((Date.now() - t0) / 1000).toFixed(1)} s` +
+        (result.code === 0 ? '' : '\n  ' + result.log.concat(browser.console.slice(-10)).join('\n  ')));
+      for (const shot of shotNames(g.script)) {
+        const webShot = result.shots[shot];
+        let nativeShot = null;
+        try { nativeShot = readFileSync(path.join(dir, 'native', shot)).toString('base64'); } catch { /* missing */ }
+        if (webShot) writeFileSync(path.join(dir, shot), Buffer.from(webShot, 'base64'));
+        if (!webShot || !nativeShot) {
+          check(false, `${what} ${shot}`, `${webShot ? '' : 'no page shot '}${nativeShot ? '' : 'no native shot'}`);
+          continue;
+        }
+        const c = await comparePictures(browser, webShot, nativeShot, TOLERANCE);
+        const share = c.differing < 0 ? 1 : c.differing / (c.size[0] * c.size[1]);
+        check(share <= MAX_DIFFERING, `${what} ${shot} matches the native shot`,
+          `${c.differing} pixels differ by more than ${TOLERANCE} (largest ${c.largest}), ${c.size.join('x')}`);
       }
-      const c = await comparePictures(browser, webShot, nativeShot, TOLERANCE);
-      const share = c.differing < 0 ? 1 : c.differing / (c.size[0] * c.size[1]);
-      check(share <= MAX_DIFFERING, `${name} ${shot} matches the native shot`,
-        `${c.differing} pixels differ by more than ${TOLERANCE} (largest ${c.largest}), ${c.size.join('x')}`);
     }
   }
 

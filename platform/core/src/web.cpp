@@ -1,6 +1,9 @@
 // The browser's part of the host: yields between frames, frame work times for the page, saved
-// files copied into the persisted IndexedDB folder. Empty on the desktop.
+// files copied into the persisted IndexedDB folder, 1:1 blits through core::blit. Empty on the
+// desktop.
 #include "core/web.h"
+
+#include "core/blit.h"
 
 #ifdef __EMSCRIPTEN__
 #include <SDL.h>
@@ -44,6 +47,19 @@ void persistSaved(const std::filesystem::path& path) {
   }
   EM_ASM({ if (Module.webSync) Module.webSync(); });
 }
+
+}  // namespace core::web
+
+// Every 1:1 blit in the page, SDL's software renderer's among them (the link wraps SDL_UpperBlit):
+// the kinds core::blit takes are blended there, four pixels at a time, with SDL's pixels.
+extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surface* dst,
+                                    SDL_Rect* dstrect);
+extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surface* dst,
+                                    SDL_Rect* dstrect) {
+  return core::blit(src, srcrect, dst, dstrect) ? 0 : __real_SDL_UpperBlit(src, srcrect, dst, dstrect);
+}
+
+namespace core::web {
 
 bool showPicture(SDL_Surface* surface) {
   if (!surface || surface->pitch != surface->w * 4 || SDL_MUSTLOCK(surface)) return false;

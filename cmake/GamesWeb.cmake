@@ -11,11 +11,14 @@ function(add_subdirectory dir)
   _add_subdirectory(${ARGV})
 endfunction()
 
-# The games' own code is built for WebAssembly's SIMD (128-bit lanes, as SSE natively): the
-# compiler vectorises the pixel loops, and the blends the page draws itself use it directly
-# (the page tells a browser without it that it is too old). The libraries are as built.
-string(APPEND CMAKE_C_FLAGS " -msimd128")
-string(APPEND CMAKE_CXX_FLAGS " -msimd128")
+# The games' own code is built for WebAssembly's SIMD (128-bit lanes, as SSE natively; the page
+# tells a browser without it that it is too old): the compiler vectorises the pixel loops, and
+# the blends written with SSE2's intrinsics (core::blit, omega's CPU shapes) take it through
+# emscripten's SSE2 header. The libraries are as built. Every program's 1:1 blits, SDL's
+# software renderer's among them, go through core::blit first (core::web wraps SDL_UpperBlit).
+string(APPEND CMAKE_C_FLAGS " -msimd128 -msse2")
+string(APPEND CMAKE_CXX_FLAGS " -msimd128 -msse2")
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--wrap=SDL_UpperBlit")
 
 # Every program: the blocking frame loops yield to the browser through ASYNCIFY; files the
 # games write persist in IndexedDB (IDBFS, synced by platform/core after each save); exit codes

@@ -4,7 +4,7 @@
 // within 3 s.
 //   node --experimental-websocket web/tests/bench.mjs [GAME...]
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -26,33 +26,29 @@ const games = {
 };
 const chosen = process.argv.slice(2).length ? process.argv.slice(2) : Object.keys(games);
 
-const scriptMs = (text) => text.split('\n').reduce((t, l) => t + (/^wait (\d+)/.exec(l)?.[1] | 0), 0);
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[s.length >> 1] : NaN; };
 
 // Both draw on the canvas a real window gets (PLATFORM_CANVAS=window, ?canvas=window): a
-// player's frame, not a script run's machine-independent one.
-// The native program's cost of a frame: the run of the whole script less a run of its start only
-// (same start-up), over the frames between them; the best of three of each.
-function nativeFrameMs(name, g, file, startFile) {
-  const run = (script) => {
-    let best = Infinity;
-    for (let i = 0; i < 3; ++i) {
-      const user = mkdtempSync(path.join(tmpdir(), 'web-bench-'));
-      const t0 = process.hrtime.bigint();
-      const r = spawnSync(path.join(native, g.folder, name), g.args, {
-        cwd: user, timeout: 300000,
-        env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy', PLATFORM_SCRIPT: script, PLATFORM_CANVAS: 'window', XDG_DATA_HOME: user },
-      });
-      const ms = Number(process.hrtime.bigint() - t0) / 1e6;
-      rmSync(user, { recursive: true, force: true });
-      if (r.status !== 0) throw new Error(`${name} native run failed (${r.status})`);
-      best = Math.min(best, ms);
-    }
-    return best;
-  };
-  const full = run(file), start = run(startFile);
-  const frames = (scriptMs(g.script) - 100) * 60 / 1000;
-  return (full - start) / frames;
+// player's frame, not a script run's machine-independent one. Both measure a frame's work the
+// same way, from the frame's start to the next one's (PLATFORM_FRAME_TIMES natively, the page's
+// own report in the browser), past the first second (loading and first-use costs); the best of
+// three runs on each side.
+function nativeFrameMs(name, g, file) {
+  let best = Infinity;
+  for (let i = 0; i < 3; ++i) {
+    const user = mkdtempSync(path.join(tmpdir(), 'web-bench-'));
+    const times = path.join(user, 'frame-times.txt');
+    const r = spawnSync(path.join(native, g.folder, name), g.args, {
+      cwd: user, timeout: 300000,
+      env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy', PLATFORM_SCRIPT: file,
+        PLATFORM_CANVAS: 'window', PLATFORM_FRAME_TIMES: times, XDG_DATA_HOME: user },
+    });
+    const frames = r.status === 0 ? readFileSync(times, 'utf8').split('\n').filter(Boolean).map(Number).slice(60) : [];
+    rmSync(user, { recursive: true, force: true });
+    if (r.status !== 0) throw new Error(`${name} native run failed (${r.status})`);
+    best = Math.min(best, frames.reduce((a, b) => a + b, 0) / Math.max(1, frames.length));
+  }
+  return best;
 }
 
 const server = spawn(process.execPath, [path.join(root, 'web/serve.mjs'), webOut, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
@@ -65,10 +61,8 @@ try {
   for (const name of chosen) {
     const g = games[name];
     const file = path.join(webOut, 'tests', `bench-${name}.script`);
-    const startFile = path.join(webOut, 'tests', `bench-${name}-start.script`);
     writeFileSync(file, g.script);
-    writeFileSync(startFile, 'wait 100\n');
-    const nativeMs = nativeFrameMs(name, g, file, startFile);
+    const nativeMs = nativeFrameMs(name, g, file);
 
     // Ready to play: a page without a script, from a fresh profile's first load... (each page
     // once, cold, then warm as a returning player).
@@ -80,18 +74,20 @@ try {
     const readyMs = await browser.eval('web.readyMs');
     await browser.send('Network.setCacheDisabled', { cacheDisabled: false });
 
-    await browser.open(`${url}${name}/index.html?script=../tests/bench-${name}.script&canvas=window`);
-    await browser.until('window.web && web.done', 240000);
-    const frames = await browser.eval('web.frames');
-    // The first second holds loading and first-use costs, as the native start run does.
-    const steady = frames.slice(60);
-    const pageMs = steady.reduce((a, b) => a + b, 0) / Math.max(1, steady.length);
+    let pageMs = Infinity, steady = [];
+    for (let run = 0; run < 3; ++run) {
+      await browser.open(`${url}${name}/index.html?script=../tests/bench-${name}.script&canvas=window`);
+      await browser.until('window.web && web.done', 240000);
+      const frames = await browser.eval('web.frames');
+      const these = frames.slice(60);
+      const ms = these.reduce((a, b) => a + b, 0) / Math.max(1, these.length);
+      if (ms < pageMs) [pageMs, steady] = [ms, these];
+    }
     const ratio = pageMs / nativeMs;
     const ok = ratio <= FRAME_RATIO_BUDGET && readyMs <= READY_BUDGET_MS;
     if (!ok) ++over;
     rows.push({ name, nativeMs, pageMs, pageMedian: median(steady), ratio, readyMs, ok });
     rmSync(file);
-    rmSync(startFile);
   }
 } finally {
   await browser.close();

@@ -101,9 +101,18 @@ inline __m128i blendBy(__m128i s16, __m128i d16, __m128i a16) {
 
 inline __m128i pixelAlphaSwapped4(__m128i s, __m128i d) {
   const __m128i zero = _mm_setzero_si128();
+  // Four pixels all transparent (a picture's surroundings) or all opaque (its inside) take no
+  // blending.
+  const __m128i a = _mm_srli_epi32(s, 24);
+  const __m128i full = _mm_cmpeq_epi32(a, _mm_set1_epi32(255)), none = _mm_cmpeq_epi32(a, zero);
+  if (_mm_movemask_epi8(none) == 0xFFFF) return d;
+  const __m128i rb = _mm_and_si128(s, _mm_set1_epi32(0x00ff00ff));
+  const __m128i opaque = _mm_or_si128(_mm_or_si128(_mm_srli_epi32(rb, 16), _mm_slli_epi32(rb, 16)),
+                                      _mm_or_si128(_mm_and_si128(s, _mm_set1_epi32(0xff00)),
+                                                   _mm_set1_epi32(int(0xff000000u))));
+  if (_mm_movemask_epi8(full) == 0xFFFF) return opaque;
   const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
   __m128i half[2];
-  __m128i copied[2];
   for (int i = 0; i < 2; ++i) {
     const __m128i s16 = swapRB(i ? _mm_unpackhi_epi8(s, zero) : _mm_unpacklo_epi8(s, zero));
     const __m128i d16 = i ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
@@ -112,12 +121,8 @@ inline __m128i pixelAlphaSwapped4(__m128i s, __m128i d) {
     const __m128i alpha =
         _mm_add_epi16(a16, _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(_mm_set1_epi16(255), a16)), 8));
     half[i] = _mm_or_si128(_mm_and_si128(alphaLane, alpha), _mm_andnot_si128(alphaLane, colour));
-    copied[i] = s16;
   }
   const __m128i blended = _mm_packus_epi16(half[0], half[1]);
-  const __m128i opaque = _mm_or_si128(_mm_packus_epi16(copied[0], copied[1]), _mm_set1_epi32(int(0xff000000u)));
-  const __m128i a = _mm_srli_epi32(s, 24);
-  const __m128i full = _mm_cmpeq_epi32(a, _mm_set1_epi32(255)), none = _mm_cmpeq_epi32(a, zero);
   const __m128i out = _mm_or_si128(_mm_and_si128(full, opaque), _mm_andnot_si128(full, blended));
   return _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, out));
 }

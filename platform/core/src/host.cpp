@@ -83,6 +83,12 @@ bool Host::open(const HostConfig& config, std::string* error) {
     drawOnlyShots_ = draw && std::string_view(draw) == "shots";
     const char* canvas = std::getenv("PLATFORM_CANVAS");
     windowCanvas_ = canvas && std::string_view(canvas) == "window";
+    // What each frame's work costs (from the frame's start to the next one's), a line a frame in
+    // ms, as the browser page measures its own: the benchmarks compare the two.
+    if (const char* times = std::getenv("PLATFORM_FRAME_TIMES"); times && *times && !frameTimes_) {
+      frameTimes_ = std::fopen(times, "w");
+      if (!frameTimes_) std::fprintf(stderr, "frame times %s: cannot be created\n", times);
+    }
   }
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
@@ -207,6 +213,11 @@ bool Host::open(const HostConfig& config, std::string* error) {
 }
 
 void Host::close() {
+  if (frameTimes_) {
+    std::fclose(frameTimes_);
+    frameTimes_ = nullptr;
+    frameResumed_ = 0;
+  }
   if (recordFile_) {
     double ms = nowMs() - recordLastMs_;
     if (ms >= 1) std::fprintf(recordFile_, "wait %.0f\n", ms);
@@ -254,7 +265,11 @@ bool Host::frame() {
       quit_ = true;
       return false;
     }
+    if (frameTimes_ && frameResumed_)
+      std::fprintf(frameTimes_, "%.4f\n", double(SDL_GetPerformanceCounter() - frameResumed_) * 1000.0 /
+                                             double(SDL_GetPerformanceFrequency()));
     web::frameDone(0);
+    if (frameTimes_) frameResumed_ = SDL_GetPerformanceCounter();
     pollSdl();
     applyScript();
     // The script's controller commands become SDL controller events: take them this frame.

@@ -104,7 +104,7 @@ bool showPicture(SDL_Surface* surface) {
       u.w = $1;
       u.h = $2;
       u.canvas = canvas;
-      u.ctx = canvas.getContext('2d');
+      u.ctx = canvas.getContext('2d', {alpha: false});
       u.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4), $1, $2);
     }
     u.ctx.putImageData(u.image, 0, 0);

@@ -16,9 +16,10 @@ SDL_Surface* noise(int w, int h, Uint32 format, uint32_t seed) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint32_t v = rng();
-      // Alpha 0 and 255 are cases of their own in SDL's blends: plenty of both.
-      if (v % 5 == 0) v |= 0xFF000000u;
-      if (v % 7 == 0) v &= 0x00FFFFFFu;
+      // Alpha 0 and 255 are cases of their own in SDL's blends: plenty of both, alone and in
+      // rows (a picture's surroundings and inside).
+      if (v % 5 == 0 || y % 4 == 1) v |= 0xFF000000u;
+      if (v % 7 == 0 || y % 4 == 2) v &= 0x00FFFFFFu;
       static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = v;
     }
   return s;

@@ -16,6 +16,10 @@
 #include <memory>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "core/clip.h"
 #include "core/host.h"
 #include "core/raster.h"
@@ -217,6 +221,31 @@ inline uint32_t blend(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a
   return out;
 }
 
+// n pixels blended with one colour as blend() does, four at a time where the compiler has SSE2
+// (natively, and in the browser's build through WebAssembly's SIMD): the colour premultiplied
+// once, then each channel c + (255 - a) * d / 255, the quotient exact on 16-bit lanes.
+inline void blendSpan(uint32_t* p, int64_t n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool alpha) {
+#ifdef __SSE2__
+  const uint32_t inv = 255 - a;
+  const auto pre = [a](uint32_t c) { return short(a < 255 ? c * a / 255 : c); };
+  const short sa = short(alpha ? a : 0), ia = short(alpha ? inv : 0), i = short(inv);
+  const __m128i add = _mm_set_epi16(sa, pre(r), pre(g), pre(b), sa, pre(r), pre(g), pre(b));
+  const __m128i mul = _mm_set_epi16(ia, i, i, i, ia, i, i, i);
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  auto part = [&](__m128i d16) {
+    const __m128i x = _mm_mullo_epi16(d16, mul);  // at most 255 * 255
+    const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    return _mm_add_epi16(q, add);
+  };
+  for (; n >= 4; n -= 4, p += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_packus_epi16(part(_mm_unpacklo_epi8(d, zero)), part(_mm_unpackhi_epi8(d, zero))));
+  }
+#endif
+  for (; n > 0; --n, ++p) *p = blend(*p, r, g, b, a, alpha);
+}
+
 struct Canvas {
   uint32_t* px;
   int64_t pitch;
@@ -242,8 +271,7 @@ void fill(const Canvas& cv, const SDL_Rect& rc, const SDL_Color& given, bool ble
   for (int64_t y = y0; y < y1; ++y) {
     uint32_t* p = cv.at(x0, y);
     if (!blended) fillPixels(p, x1 - x0, value);
-    else
-      for (int64_t n = x1 - x0; n > 0; --n, ++p) *p = blend(*p, c.r, c.g, c.b, c.a, cv.alpha);
+    else blendSpan(p, x1 - x0, c.r, c.g, c.b, c.a, cv.alpha);
   }
 }
 
@@ -310,14 +338,17 @@ void triangle(const Canvas& cv, const SDL_Vertex& a, const SDL_Vertex& b, const 
         if (varies[i]) q[i] = ch[i].at(byArea, lo);
       }
       uint32_t* p = cv.at(scan.left() + lo, y);
-      for (int64_t n = hi - lo + 1; n > 0; --n, ++p) {
-        uint32_t v[4];
-        for (int i = 0; i < 4; ++i) {
-          v[i] = varies[i] ? uint32_t(q[i].q) : fixed[i];
-          if (varies[i]) q[i].next();
+      if (!varies[0] && !varies[1] && !varies[2] && !varies[3])
+        blendSpan(p, hi - lo + 1, fixed[0], fixed[1], fixed[2], fixed[3], cv.alpha);
+      else
+        for (int64_t n = hi - lo + 1; n > 0; --n, ++p) {
+          uint32_t v[4];
+          for (int i = 0; i < 4; ++i) {
+            v[i] = varies[i] ? uint32_t(q[i].q) : fixed[i];
+            if (varies[i]) q[i].next();
+          }
+          *p = blend(*p, v[0], v[1], v[2], v[3], cv.alpha);
         }
-        *p = blend(*p, v[0], v[1], v[2], v[3], cv.alpha);
-      }
     }
     for (int i = 0; i < 4; ++i)
       if (varies[i]) ch[i].row.next();

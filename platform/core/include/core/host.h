@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,6 +197,8 @@ class Host {
   bool quitAfterFrame_ = false;  // script ended: this frame is drawn, the next one quits
   bool started_ = false;
   bool drawOnlyShots_ = false;  // PLATFORM_DRAW=shots under a script
+  FILE* frameTimes_ = nullptr;  // PLATFORM_FRAME_TIMES under a script: each frame's work, ms
+  Uint64 frameResumed_ = 0;     // when the frame's work began (performance counter)
   uint64_t frames_ = 0;
   double delta_ = 0;
   uint64_t startTicks_ = 0;    // SDL performance counter at open

@@ -93,6 +93,23 @@ TEST(Host, VirtualClockAndInput) {
   fs::remove_all(dir);
 }
 
+// PLATFORM_FRAME_TIMES: a line per frame's work (from one frame's start to the next one's, so
+// all but the last), in ms; a file that cannot be made is reported and the run goes on.
+TEST(Host, FrameTimesAreWrittenALineAFrame) {
+  auto dir = tempDir();
+  setenv("PLATFORM_FRAME_TIMES", (dir / "times.txt").c_str(), 1);
+  ScriptRun r = runScript("wait 200\n");
+  std::ifstream in(dir / "times.txt");
+  std::vector<double> ms;
+  for (double v; in >> v;) ms.push_back(v);
+  EXPECT_EQ(int(ms.size()), r.frames - 1);
+  for (double v : ms) EXPECT_TRUE(v >= 0 && v < 10000) << v;
+  setenv("PLATFORM_FRAME_TIMES", (dir / "no such folder" / "times.txt").c_str(), 1);
+  EXPECT_EQ(runScript("wait 200\n").frames, r.frames);
+  unsetenv("PLATFORM_FRAME_TIMES");
+  fs::remove_all(dir);
+}
+
 TEST(Host, QuitEndsTheRun) {
   ScriptRun r = runScript("wait 50\nquit\nwait 5000\n");
   EXPECT_LE(r.frames, 5);

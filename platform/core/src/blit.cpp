@@ -200,45 +200,31 @@ bool blit(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect*
     return false;
   }
 
-  // SDL_UpperBlit's clipping: the source part cut to the source, then the place to the clip.
+  // SDL_UpperBlit's clipping, each axis alike: the source part cut to the source, then the place
+  // to the destination's clip rectangle.
+  auto cut = [](int& from, int& length, int& to, int size, int clipFrom, int clipLength) {
+    if (from < 0) {
+      length += from;
+      to -= from;
+      from = 0;
+    }
+    if (size - from < length) length = size - from;
+    const int before = clipFrom - to;
+    if (before > 0) {
+      length -= before;
+      to += before;
+      from += before;
+    }
+    const int after = to + length - clipFrom - clipLength;
+    if (after > 0) length -= after;
+  };
   SDL_Rect whole{0, 0, dst->w, dst->h};
   SDL_Rect& at = dstrect ? *dstrect : whole;
-  int srcx = 0, srcy = 0, w = src->w, h = src->h;
-  if (srcrect) {
-    srcx = srcrect->x;
-    w = srcrect->w;
-    if (srcx < 0) {
-      w += srcx;
-      at.x -= srcx;
-      srcx = 0;
-    }
-    if (src->w - srcx < w) w = src->w - srcx;
-    srcy = srcrect->y;
-    h = srcrect->h;
-    if (srcy < 0) {
-      h += srcy;
-      at.y -= srcy;
-      srcy = 0;
-    }
-    if (src->h - srcy < h) h = src->h - srcy;
-  }
+  int srcx = srcrect ? srcrect->x : 0, srcy = srcrect ? srcrect->y : 0;
+  int w = srcrect ? srcrect->w : src->w, h = srcrect ? srcrect->h : src->h;
   const SDL_Rect& clip = dst->clip_rect;
-  int dx = clip.x - at.x;
-  if (dx > 0) {
-    w -= dx;
-    at.x += dx;
-    srcx += dx;
-  }
-  dx = at.x + w - clip.x - clip.w;
-  if (dx > 0) w -= dx;
-  int dy = clip.y - at.y;
-  if (dy > 0) {
-    h -= dy;
-    at.y += dy;
-    srcy += dy;
-  }
-  dy = at.y + h - clip.y - clip.h;
-  if (dy > 0) h -= dy;
+  cut(srcx, w, at.x, src->w, clip.x, clip.w);
+  cut(srcy, h, at.y, src->h, clip.y, clip.h);
   if (w <= 0 || h <= 0) {
     at.w = at.h = 0;
     return true;

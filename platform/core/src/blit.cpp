@@ -11,9 +11,7 @@
 #include <cstring>
 #include <utility>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "core/lanes.h"
 
 namespace core {
 
@@ -84,9 +82,7 @@ inline Uint32 modulated(Uint32 s, Uint32 d, const unsigned mod[4], bool swap) {
 #ifdef __SSE2__
 // ---- Four pixels.
 
-inline __m128i div255x(__m128i x) {  // exact for 0 <= x <= 65025
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
-}
+using lanes::div255;
 inline __m128i swapRB(__m128i v16) {  // 16-bit lanes B,G,R,A of two pixels -> R,G,B,A
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v16, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
 }
@@ -142,10 +138,10 @@ inline __m128i modulated4(__m128i s, __m128i d, __m128i mod16, bool swap) {
     __m128i s16 = i ? _mm_unpackhi_epi8(s, zero) : _mm_unpacklo_epi8(s, zero);
     if (swap) s16 = swapRB(s16);
     const __m128i d16 = i ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
-    s16 = div255x(_mm_mullo_epi16(s16, mod16));  // colour and alpha modulated
+    s16 = div255(_mm_mullo_epi16(s16, mod16));  // colour and alpha modulated
     const __m128i a16 = spreadAlpha(s16);
-    const __m128i sc = div255x(_mm_mullo_epi16(s16, a16));
-    const __m128i dc = div255x(_mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), a16), d16));
+    const __m128i sc = div255(_mm_mullo_epi16(s16, a16));
+    const __m128i dc = div255(_mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), a16), d16));
     half[i] = _mm_and_si128(colourLanes, _mm_add_epi16(sc, dc));
   }
   return _mm_packus_epi16(half[0], half[1]);

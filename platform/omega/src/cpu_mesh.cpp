@@ -16,12 +16,10 @@
 #include <memory>
 #include <utility>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "core/clip.h"
 #include "core/host.h"
+#include "core/lanes.h"
 #include "core/raster.h"
 
 namespace omega {
@@ -231,12 +229,8 @@ inline void blendSpan(uint32_t* p, int64_t n, uint32_t r, uint32_t g, uint32_t b
   const short sa = short(alpha ? a : 0), ia = short(alpha ? inv : 0), i = short(inv);
   const __m128i add = _mm_set_epi16(sa, pre(r), pre(g), pre(b), sa, pre(r), pre(g), pre(b));
   const __m128i mul = _mm_set_epi16(ia, i, i, i, ia, i, i, i);
-  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
-  auto part = [&](__m128i d16) {
-    const __m128i x = _mm_mullo_epi16(d16, mul);  // at most 255 * 255
-    const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
-    return _mm_add_epi16(q, add);
-  };
+  const __m128i zero = _mm_setzero_si128();
+  auto part = [&](__m128i d16) { return _mm_add_epi16(core::lanes::div255(_mm_mullo_epi16(d16, mul)), add); };
   for (; n >= 4; n -= 4, p += 4) {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p),

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/host.h"
+#include "core/lanes.h"
 
 namespace core {
 
@@ -356,14 +356,9 @@ int renderClear(SDL_Renderer* r) {
     return SDL_RenderClear(r);
   // The clear ignores the clip rectangle and the viewport: the whole canvas, SDL's colour value.
   const Uint32 c = SDL_MapRGBA(s->format, red, green, blue, alpha);
-  const uint64_t two = uint64_t(c) << 32 | c;
-  const bool packed = s->pitch == s->w * 4;
-  const size_t w = packed ? size_t(s->w) * size_t(s->h) : size_t(s->w);
-  for (int y = 0; y < (packed ? 1 : s->h); ++y) {
-    Uint8* p = static_cast<Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch);
-    for (size_t i = 0; i + 1 < w; i += 2) std::memcpy(p + i * 4, &two, 8);
-    if (w % 2) std::memcpy(p + (w - 1) * 4, &c, 4);
-  }
+  for (int y = 0; y < s->h; ++y)
+    lanes::fill(reinterpret_cast<uint32_t*>(static_cast<Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch)),
+                size_t(s->w), c);
   return 0;
 }
 

@@ -3,16 +3,15 @@
 // desktop.
 #include "core/web.h"
 
-#include "core/blit.h"
-
 #ifdef __EMSCRIPTEN__
 #include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdint>
-#include <cstring>
 #include <system_error>
 #include <vector>
+
+#include "core/blit.h"
 #endif
 
 namespace core::web {
@@ -68,16 +67,7 @@ bool showPicture(SDL_Surface* surface) {
   const size_t n = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h);
   void* shown = px;
   if (format == SDL_PIXELFORMAT_BGR888) {
-    // The unused byte made opaque, two pixels at a time.
-    constexpr uint64_t kOpaque = 0xFF000000FF000000ull;
-    auto* bytes = static_cast<unsigned char*>(surface->pixels);
-    for (size_t i = 0; i + 1 < n; i += 2) {
-      uint64_t two;
-      std::memcpy(&two, bytes + i * 4, 8);
-      two |= kOpaque;
-      std::memcpy(bytes + i * 4, &two, 8);
-    }
-    if (n % 2) px[n - 1] |= 0xFF000000u;
+    for (size_t i = 0; i < n; ++i) px[i] |= 0xFF000000u;  // SIMD stores in this build
   } else if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
     // Red and blue change places on the way (the HTML canvas's bytes are R, G, B, A).
     static std::vector<uint32_t> rgba;

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <memory>
 #include <utility>
 
@@ -197,12 +196,6 @@ uint32_t mapped(const SDL_Color& c, bool alpha) {
   return alpha ? rgb | (uint32_t(c.a) << 24) : rgb;
 }
 
-// n pixels of one value (the C library's wide-character fill is the fastest 32-bit fill to hand).
-inline void fillPixels(uint32_t* p, int64_t n, uint32_t value) {
-  static_assert(sizeof(wchar_t) == sizeof(uint32_t));
-  std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), size_t(n));
-}
-
 // SDL's blend of (r, g, b) at alpha a into a pixel.
 inline uint32_t blend(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool alpha) {
   if (a < 255) {
@@ -264,7 +257,7 @@ void fill(const Canvas& cv, const SDL_Rect& rc, const SDL_Color& given, bool ble
   const uint32_t value = mapped(c, cv.alpha);
   for (int64_t y = y0; y < y1; ++y) {
     uint32_t* p = cv.at(x0, y);
-    if (!blended) fillPixels(p, x1 - x0, value);
+    if (!blended) core::lanes::fill(p, size_t(x1 - x0), value);
     else blendSpan(p, x1 - x0, c.r, c.g, c.b, c.a, cv.alpha);
   }
 }
@@ -307,7 +300,7 @@ void triangle(const Canvas& cv, const SDL_Vertex& a, const SDL_Vertex& b, const 
     const uint32_t value = mapped(c0, cv.alpha);
     for (int64_t y = scan.top(); y < scan.bottom(); ++y, scan.nextRow()) {
       int64_t lo, hi;
-      if (scan.span(lo, hi)) fillPixels(cv.at(scan.left() + lo, y), hi - lo + 1, value);
+      if (scan.span(lo, hi)) core::lanes::fill(cv.at(scan.left() + lo, y), size_t(hi - lo + 1), value);
     }
     return;
   }

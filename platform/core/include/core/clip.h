@@ -58,7 +58,7 @@ inline int renderFillRect(SDL_Renderer* r, const SDL_FRect& rect) {
 }
 // SDL_RenderClear with the same pixels. On a host's own canvas (SDL's software renderer drawing
 // into it, no target texture) the commands before it are drawn and the canvas is filled here at
-// once, two pixels a store: SDL's fill is a loop of single pixels where it has no SSE (the
+// once (core::lanes::fill): SDL's fill is a loop of single pixels where it has no SSE (the
 // browser's build), and the clear is the whole canvas each frame.
 int renderClear(SDL_Renderer* r);
 // The cut of an upright picture that reaches beyond the guard box, as renderCopy makes it for

@@ -47,6 +47,12 @@ for p in rozidiz vatrel kimbrel kimbrel-nomusic orvane pellix; do
   out=$(run "$p" --version) || fail "$p --version failed"
   [ "$out" = "$p (tarvost-games) $version" ] || fail "$p --version printed '$out'"
 done
+# --help answers without opening a window (a script would otherwise be needed to end the game).
+for p in rozidiz vatrel kimbrel kimbrel-nomusic orvane; do
+  out=$(SDL_VIDEODRIVER=none run "$p" --help) || fail "$p --help failed"
+  grep -q "^Usage: $p " <<<"$out" || fail "$p --help printed '$out'"
+  grep -q "man $p" <<<"$out" || fail "$p --help does not point to its manual"
+done
 
 # The first frames, each at its game's own size and with something drawn on it.
 for spec in "rozidiz 800 600 1500" "vatrel 640 480 500" "kimbrel 1024 768 4000" \

@@ -128,17 +128,20 @@ class LineReader {
   // file, or another kind of file), whose level cannot be played, in a message box too.
   void ReportDamage() const {
     if (numbers_ == 0) {
-      const std::string text = "The level file \"" + name_ + "\" is damaged: " +
-                               (lines_.empty() ? std::string("it is empty")
-                                               : std::string("it holds no numbers (is it a level file?)")) +
-                               "; the level cannot be played.";
+      const std::string text =
+          "The level file \"" + name_ + "\" is damaged: " +
+          (lines_.empty() ? std::string("it is empty")
+                          : std::string("it holds no numbers (is it a level file?)")) +
+          "; the level cannot be played.";
       core::messageBox("Kimbrel", text);
       return;
     }
     if (notNumbers_ == 0) return;
-    std::fprintf(stderr, "kimbrel: level file \"%s\", line %zu: \"%s\" is not a number; it is read as 0",
+    std::fprintf(stderr,
+                 "kimbrel: level file \"%s\", line %zu: \"%s\" is not a number; it is read as 0",
                  name_.c_str(), firstNotNumber_, Printable(lines_[firstNotNumber_ - 1]).c_str());
-    if (notNumbers_ > 1) std::fprintf(stderr, " (and %zu more lines are not numbers)", notNumbers_ - 1);
+    if (notNumbers_ > 1)
+      std::fprintf(stderr, " (and %zu more lines are not numbers)", notNumbers_ - 1);
     std::fprintf(stderr, "\n");
   }
 
@@ -165,7 +168,7 @@ class LineReader {
   size_t pos_ = 0;
   bool reportedEnd_ = false;
   size_t numbers_ = 0, notNumbers_ = 0;  // lines read that are and are not numbers
-  size_t firstNotNumber_ = 0;             // its line number, from 1
+  size_t firstNotNumber_ = 0;            // its line number, from 1
 };
 
 void ParkArrows() {

@@ -88,7 +88,8 @@ void TForm1::FormCreate() {
   if (!loadErrors_.empty()) {
     std::string text;
     for (const std::string& e : loadErrors_) text += e + "\n";
-    core::messageBox("Orvane", "Some game data could not be loaded:\n" + text + "The game cannot be played without it.");
+    core::messageBox("Orvane", "Some game data could not be loaded:\n" + text +
+                                   "The game cannot be played without it.");
     Close();
   }
 

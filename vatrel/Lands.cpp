@@ -180,8 +180,10 @@ bool LoadLandFile(int number) {
   // kind of file, so it is noted once per file.
   const size_t used = kLandFixedSize + kPlatformRecordSize * land.Platforms.size();
   if (bytes->size() > used && lands.NotedTrailing.insert(name).second)
-    std::fprintf(stderr, "vatrel: land %d: the file \"%s\" has %zu bytes after its last field; they are ignored\n",
-                 number, name.c_str(), bytes->size() - used);
+    std::fprintf(
+        stderr,
+        "vatrel: land %d: the file \"%s\" has %zu bytes after its last field; they are ignored\n",
+        number, name.c_str(), bytes->size() - used);
 
   lands.Land = std::move(land);
   lands.Loaded = true;
@@ -230,8 +232,10 @@ std::string LandCountProblem(int count) {
   if (raw.empty()) return "it gives no NLands in section data, so only land 1 can be played";
   if (!WholeNumber(raw))
     return "its NLands is \"" + raw + "\", not a whole number" +
-           (count >= 1 ? "; it is read as " + std::to_string(count) : ", so only land 1 can be played");
-  if (count < 1) return "its NLands is " + raw + " (at least 1 is needed), so only land 1 can be played";
+           (count >= 1 ? "; it is read as " + std::to_string(count)
+                       : ", so only land 1 can be played");
+  if (count < 1)
+    return "its NLands is " + raw + " (at least 1 is needed), so only land 1 can be played";
   int named = 0;
   while (named < count && named < kMaxCountedLands) {
     const std::string key = "land" + std::to_string(named + 1);
@@ -240,8 +244,8 @@ std::string LandCountProblem(int count) {
     ++named;
   }
   if (named < count)
-    return "its NLands is " + raw + " but it names land files only up to land " + std::to_string(named) +
-           "; the lands after it cannot be loaded";
+    return "its NLands is " + raw + " but it names land files only up to land " +
+           std::to_string(named) + "; the lands after it cannot be loaded";
   return "";
 }
 
@@ -263,10 +267,12 @@ void NoteStrayLines(const std::vector<uint8_t>& bytes) {
     if (stray++ == 0) first = line;
   }
   if (stray > 0)
-    std::fprintf(stderr,
-                 "vatrel: the land list \"lands.ini\" has %d line%s that %s neither a section nor a key "
-                 "(the first is line %d); %s ignored\n",
-                 stray, stray == 1 ? "" : "s", stray == 1 ? "is" : "are", first, stray == 1 ? "it is" : "they are");
+    std::fprintf(
+        stderr,
+        "vatrel: the land list \"lands.ini\" has %d line%s that %s neither a section nor a key "
+        "(the first is line %d); %s ignored\n",
+        stray, stray == 1 ? "" : "s", stray == 1 ? "is" : "are", first,
+        stray == 1 ? "it is" : "they are");
 }
 
 }  // namespace
@@ -279,7 +285,8 @@ void ReadLandCount() {
     std::fprintf(stderr, "vatrel: %s\n", message.c_str());
     if (lands.Error.empty()) lands.Error = message;
   }
-  if (auto bytes = lands.ReadFile ? lands.ReadFile("lands.ini") : std::nullopt) NoteStrayLines(*bytes);
+  if (auto bytes = lands.ReadFile ? lands.ReadFile("lands.ini") : std::nullopt)
+    NoteStrayLines(*bytes);
 }
 
 void DrawTerrain() {

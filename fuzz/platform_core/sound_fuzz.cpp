@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ready) std::abort();  // the dummy device always opens; without it nothing is tested
   MemoryFile file(data, size);
   if (file.path().empty()) return 0;
-  for (core::SoundFormat format : {core::SoundFormat::Wav, core::SoundFormat::Mp3, core::SoundFormat::Ogg}) {
+  for (core::SoundFormat format :
+       {core::SoundFormat::Wav, core::SoundFormat::Mp3, core::SoundFormat::Ogg}) {
     if (core::Sound* s = core::Audio::loadSound(file.path(), format)) {
       core::Audio::stopChannel(core::Audio::playSound(s, 0.5f, -0.5f));
       core::Audio::freeSound(s);

@@ -161,8 +161,9 @@ TEST_F(DemoTest, SceneShowsPrimitivesSpritesTextAndTheCamera) {
   DemoRun r = run("scene", "wait 100\nmouse move 500 400\nwait 50\nshot scene.png\nwait 20\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // The music it asks for is not there: silence, and that file named, nothing else.
-  EXPECT_THAT(r.err, ::testing::MatchesRegex("audio: cannot read music [^\n]*/data/no-such-music[.]mp3: "
-                                              "the file is missing; it stays silent\n"));
+  EXPECT_THAT(r.err,
+              ::testing::MatchesRegex("audio: cannot read music [^\n]*/data/no-such-music[.]mp3: "
+                                      "the file is missing; it stays silent\n"));
   Picture p(dir_ / "scene.png");
   ASSERT_NE(p.s, nullptr);
   ASSERT_EQ(p.s->w, 640);

@@ -185,11 +185,13 @@ TEST(Replay, MissingOrDamagedArchiveIsReportedAndEndsTheProgram) {
     fs::copy_file(ORVANE_EXE, dir / "orvane");
     if (!c.bytes.empty()) std::ofstream(dir / "data.asdb", std::ios::binary) << c.bytes;
     std::ofstream(dir / "quit.txt") << "wait 100\nshot quit.png\n";
-    ProgramRun r = runProgram("cd " + dir.string() +
-                                  " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy PLATFORM_SCRIPT=quit.txt",
-                              (dir / "orvane").string());
+    ProgramRun r = runProgram(
+        "cd " + dir.string() +
+            " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy PLATFORM_SCRIPT=quit.txt",
+        (dir / "orvane").string());
     EXPECT_EQ(r.code, 1) << c.name << ": " << r.output;
-    EXPECT_NE(r.output.find("Orvane: Some game data could not be loaded:\n"), std::string::npos) << c.name << ": " << r.output;
+    EXPECT_NE(r.output.find("Orvane: Some game data could not be loaded:\n"), std::string::npos)
+        << c.name << ": " << r.output;
     EXPECT_NE(r.output.find(c.said), std::string::npos) << c.name << ": " << r.output;
     EXPECT_NE(r.output.find("The game cannot be played without it."), std::string::npos) << c.name;
     EXPECT_FALSE(fs::exists(dir / "quit.png")) << c.name << ": the game ran on";

@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -32,9 +31,12 @@ bool g_ok = false;
 
 const char* formatName(SoundFormat f) {
   switch (f) {
-    case SoundFormat::Wav: return "WAV";
-    case SoundFormat::Mp3: return "MP3";
-    case SoundFormat::Ogg: return "Ogg";
+    case SoundFormat::Wav:
+      return "WAV";
+    case SoundFormat::Mp3:
+      return "MP3";
+    case SoundFormat::Ogg:
+      return "Ogg";
   }
   return "?";
 }
@@ -100,8 +102,9 @@ std::string fileFault(const std::filesystem::path& path, SoundFormat format) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     const int e = errno;
-    return e == ENOENT || e == ENOTDIR ? "the file is missing"
-                                       : std::string("the file cannot be opened (") + std::strerror(e) + ")";
+    return e == ENOENT || e == ENOTDIR
+               ? "the file is missing"
+               : std::string("the file cannot be opened (") + std::strerror(e) + ")";
   }
   uint8_t head[4096];
   const size_t n = std::fread(head, 1, sizeof head, f);
@@ -117,7 +120,7 @@ std::string fileFault(const std::filesystem::path& path, SoundFormat format) {
   } else {
     const uint8_t* d = head;
     const std::string notIt = std::string(format == SoundFormat::Wav ? "not a " : "not an ") +
-                                formatName(format) + " file (";
+                              formatName(format) + " file (";
     switch (format) {
       case SoundFormat::Wav:
         if (n < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0)
@@ -146,11 +149,13 @@ std::string fileFault(const std::filesystem::path& path, SoundFormat format) {
             std::memcpy(frame, d + i, 4);
             found = mp3Frame(frame);
           }
-        } else if (at > 0 && at + 4 <= fileSize && std::fseek(f, static_cast<long>(at), SEEK_SET) == 0) {
+        } else if (at > 0 && at + 4 <= fileSize &&
+                   std::fseek(f, static_cast<long>(at), SEEK_SET) == 0) {
           found = std::fread(frame, 1, 4, f) == 4 && mp3Frame(frame);
         }
         if (!found)
-          why = at > 0 ? "damaged MP3 file (no MPEG audio frame after its ID3 tag)" : notIt + lookOf(d, n) + ")";
+          why = at > 0 ? "damaged MP3 file (no MPEG audio frame after its ID3 tag)"
+                       : notIt + lookOf(d, n) + ")";
         break;
       }
     }

@@ -38,13 +38,18 @@ Loaded loadBoth(const fs::path& file) {
   return r;
 }
 
-void write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void write(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
 
 class AudioFiles : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(core::Audio::init()) << "the dummy audio device must open"; }
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(core::Audio::init()) << "the dummy audio device must open";
+  }
   static void TearDownTestSuite() { core::Audio::shutdown(); }
-  fs::path dir = testfiles::freshDir("audio-test", testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path dir = testfiles::freshDir("audio-test",
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST(SoundFormat, IsTheNamesExtensionInAnyCase) {
@@ -70,7 +75,8 @@ TEST_F(AudioFiles, AHeaderOfAnotherFormatIsRefusedAndNamed) {
     std::string bytes;
     const char* why;
   } cases[] = {
-      {"Music.mp3", testfiles::readText(kSeeds / "midi-header.mp3"), "not an MP3 file (it holds a MIDI file)"},
+      {"Music.mp3", testfiles::readText(kSeeds / "midi-header.mp3"),
+       "not an MP3 file (it holds a MIDI file)"},
       {"wave.mp3", wav, "not an MP3 file (it holds a WAV file)"},
       {"song.wav", mp3, "not a WAV file (it holds an MP3 file)"},
       {"song.ogg", mp3, "not an Ogg file (it holds an MP3 file)"},
@@ -86,10 +92,14 @@ TEST_F(AudioFiles, AHeaderOfAnotherFormatIsRefusedAndNamed) {
     const Loaded r = loadBoth(dir / c.name);
     EXPECT_FALSE(r.sound) << c.name;
     EXPECT_FALSE(r.music) << c.name;
-    EXPECT_NE(r.said.find("audio: cannot read sound " + (dir / c.name).string() + ": " + c.why), std::string::npos)
-        << c.name << " said:\n" << r.said;
-    EXPECT_NE(r.said.find("audio: cannot read music " + (dir / c.name).string() + ": " + c.why), std::string::npos)
-        << c.name << " said:\n" << r.said;
+    EXPECT_NE(r.said.find("audio: cannot read sound " + (dir / c.name).string() + ": " + c.why),
+              std::string::npos)
+        << c.name << " said:\n"
+        << r.said;
+    EXPECT_NE(r.said.find("audio: cannot read music " + (dir / c.name).string() + ": " + c.why),
+              std::string::npos)
+        << c.name << " said:\n"
+        << r.said;
     EXPECT_LT(r.seconds, 2.0) << c.name;
   }
 }
@@ -98,11 +108,13 @@ TEST_F(AudioFiles, AMissingFileIsSilenceAndNamed) {
   const Loaded r = loadBoth(dir / "Engine.wav");
   EXPECT_FALSE(r.sound);
   EXPECT_FALSE(r.music);
-  EXPECT_NE(r.said.find("cannot read sound " + (dir / "Engine.wav").string() + ": the file is missing"),
-            std::string::npos)
+  EXPECT_NE(
+      r.said.find("cannot read sound " + (dir / "Engine.wav").string() + ": the file is missing"),
+      std::string::npos)
       << r.said;
-  EXPECT_NE(r.said.find("cannot read music " + (dir / "Engine.wav").string() + ": the file is missing"),
-            std::string::npos)
+  EXPECT_NE(
+      r.said.find("cannot read music " + (dir / "Engine.wav").string() + ": the file is missing"),
+      std::string::npos)
       << r.said;
 }
 

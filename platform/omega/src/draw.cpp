@@ -683,7 +683,9 @@ bool jpegEndsEarly(const uint8_t* d, size_t n) {
     if (i + 2 + len > n) return true;
     i += 2 + len;
     if (marker != 0xDA) continue;
-    while (i + 1 < n && !(d[i] == 0xFF && d[i + 1] != 0x00 && !(d[i + 1] >= 0xD0 && d[i + 1] <= 0xD7))) ++i;
+    while (i + 1 < n &&
+           !(d[i] == 0xFF && d[i + 1] != 0x00 && !(d[i + 1] >= 0xD0 && d[i + 1] <= 0xD7)))
+      ++i;
     if (i + 1 >= n) return true;
   }
   return true;

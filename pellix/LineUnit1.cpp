@@ -63,6 +63,20 @@ std::unique_ptr<TMesh> MakeSkyMesh(double w, double h) {
   return sky;
 }
 
+// Escape while a list or menu is open over the window is that list's: the texture box's list
+// closes as it sees the key offered as a shortcut and lets the offer go on, so that the same
+// Escape would reach Exit too. Claimed here, it arrives as a key press and only closes.
+class TPopupEscapeFilter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+      event->accept();
+    return false;
+  }
+};
+
 }  // namespace
 
 TLabeledEdit::TLabeledEdit(const QString& caption, QWidget* parent)
@@ -119,6 +133,8 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
   XBox->setFont(font);
   XBox->SetDefaultColor(Qt::black);
   XBox->installEventFilter(this);
+  popupEscape_ = new TPopupEscapeFilter(this);
+  qApp->installEventFilter(popupEscape_);
 
   GroupBox1 = new QGroupBox(client);
   GroupBox1->setObjectName("GroupBox1");
@@ -286,6 +302,7 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
 }
 
 TFormEdit::~TFormEdit() {
+  qApp->removeEventFilter(popupEscape_);
   // Hiding the window as it goes takes the focus from a field, whose signals would reach this
   // half-destroyed form: from here on it hears nothing.
   for (QObject* child : findChildren<QObject*>()) {

@@ -189,4 +189,5 @@ class TFormEdit : public QMainWindow {
   QString nameText_, scaleText_;  // the fields' texts as the stack knows them
   int fieldSerial_ = 0;
   QList<QAction*> menuActions_;
+  QObject* popupEscape_;  // the application's filter for Escape over an open list or menu
 };

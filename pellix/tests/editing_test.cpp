@@ -3,6 +3,7 @@
 // markers, the status bar and title, the maps folder. Offscreen, driven as a user does.
 #include <QFileSystemModel>
 #include <QListView>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QUndoStack>
 #include <QWheelEvent>
@@ -166,6 +167,55 @@ class EditingTest : public FormFixture {
       FocusKey(k, m);
       QCOMPARE(form_->Meshes.size(), size_t(1));  // cleared, or the mesh undone
     }
+  }
+
+  // Escape closes whatever is open over the window first, as the keyboard delivers it (to
+  // the window with the keyboard focus, through the shortcut map): the texture list, a menu,
+  // the popup menu. Only an Escape that reaches the window itself exits.
+  void escapeClosesAnOpenListOrMenuFirst_data() {
+    QTest::addColumn<QString>("open");
+    QTest::newRow("texture list") << "list";
+    QTest::newRow("texture list by keyboard") << "keyboard list";
+    QTest::newRow("file menu") << "menu";
+    QTest::newRow("popup menu") << "popup";
+  }
+  void escapeClosesAnOpenListOrMenuFirst() {
+    QFETCH(QString, open);
+    DrawMesh({{100, 100}, {200, 100}, {150, 180}});
+    form_->SaveMap(AppDir() + "/Maps/esc.ASD");  // saved: an Escape that reaches Exit ends it
+    ActivateForm();
+    QWidget* shown = nullptr;
+    if (open.endsWith("list")) {
+      if (open.startsWith("keyboard")) {
+        form_->TexBox->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down, Qt::AltModifier);
+      } else {
+        // A click on the box's arrow drops its list down.
+        const QRect r = form_->TexBox->rect();
+        QTest::mouseClick(form_->TexBox, Qt::LeftButton, {}, QPoint(r.right() - 5, r.center().y()));
+      }
+      shown = form_->TexBox->view()->window();
+    } else if (open == "menu") {
+      form_->MainMenu1->setActiveAction(form_->NFile->menuAction());
+      shown = form_->NFile;
+    } else {
+      Move(300, 300);
+      RightClick(300, 300);
+      shown = form_->PopupMenu;
+    }
+    QTRY_VERIFY(shown->isVisible());
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QWindow* focus = QGuiApplication::focusWindow();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTRY_VERIFY(!shown->isVisible());
+    QTest::qWait(50);
+    QVERIFY2(form_->isVisible(), "the Escape that closed the list or menu also exited");
+    QVERIFY(!QApplication::activePopupWidget());
+    // The menu bar still has the keys after its menu closed: the next Escape is its own.
+    if (open == "menu") QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    QTRY_VERIFY(!form_->isVisible());
   }
 
   void unsavedWorkIsAskedFor_data() {

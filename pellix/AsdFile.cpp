@@ -234,15 +234,16 @@ void DelphiNow(double& date, double& time) {
 }
 
 FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  FileResult res;
+  const auto failed = [](bool opened, int err) { return FileResult{false, opened, std::strerror(err), err}; };
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {false, false, std::strerror(errno)};
+  if (fd < 0) return failed(false, errno);
   struct stat st{};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = errno;
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno ? errno : EINVAL;
     ::close(fd);
-    return {false, false, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : std::strerror(err)};
+    return failed(false, err);
   }
+  FileResult res;
   bytes.clear();
   bytes.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;
@@ -251,7 +252,7 @@ FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      res = {false, true, std::strerror(errno)};
+      res = failed(true, errno);
       break;
     }
     if (n == 0) break;

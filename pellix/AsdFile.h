@@ -61,9 +61,10 @@ struct FileResult {
   bool Ok = true;
   bool Created = true;  // false when the file could not be created at all
   std::string Error;    // system error text when !Ok
+  int Errno = 0;        // the system error number when !Ok
 };
 
-// Reads the whole file; fails when it cannot be opened or read.
+// Reads the whole file; fails when it cannot be opened or read (Errno ENOENT: there is none).
 FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 // Replaces path by bytes so that a crash or a failed write leaves either the old file or the

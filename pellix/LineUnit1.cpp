@@ -25,7 +25,6 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -486,13 +485,7 @@ void TFormEdit::LoadMap(const QString& fileName) {
   const FileResult res = ReadWholeFile(QFile::encodeName(fileName).toStdString(), bytes);
   if (!res.Ok) {
     // Nothing was read: the map stays as it is.
-    if (res.Errno == ENOENT || res.Errno == ENOTDIR) {
-      ShowMessage(FileMessage(fileName, " not found"));
-    } else {
-      QString why = QString::fromLocal8Bit(res.Error.c_str());
-      if (!why.isEmpty()) why[0] = why[0].toLower();
-      ShowMessage(FileMessage(fileName, " cannot be read: ") + why);
-    }
+    ShowMessage(FileMessage(fileName, "") + QString::fromLocal8Bit(ReadFailure(res).c_str()));
     return;
   }
   AsdDocument doc = DecodeAsd(bytes);

@@ -239,13 +239,19 @@ void DelphiNow(double& date, double& time) {
 
 FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   const auto failed = [](bool opened, int err) { return FileResult{false, opened, std::strerror(err), err}; };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a pipe by a map's name would wait for a writer for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return failed(false, errno);
   struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno ? errno : EINVAL;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
     ::close(fd);
     return failed(false, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) return failed(false, EISDIR);
+    return {false, false, "not a regular file", EINVAL};
   }
   FileResult res;
   bytes.clear();

@@ -2,6 +2,7 @@
 // against the sample maps in fixtures/ (written from the layout by make_fixtures.py).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -305,6 +306,12 @@ TEST(SafeSave, MissingFolderIsNotCreated) {
   std::vector<uint8_t> bytes;
   EXPECT_FALSE(ReadWholeFile(dir / "missing.ASD", bytes).Ok);
   EXPECT_FALSE(ReadWholeFile(dir / "", bytes).Ok);  // a folder is not a map
+  // Nor is a pipe, which is not waited on.
+  ASSERT_EQ(mkfifo((dir / "pipe.ASD").c_str(), 0644), 0);
+  const FileResult pipe = ReadWholeFile(dir / "pipe.ASD", bytes);
+  EXPECT_FALSE(pipe.Ok);
+  EXPECT_EQ(ReadFailure(pipe), " cannot be read: not a regular file");
+  EXPECT_EQ(ReadFailure(ReadWholeFile(dir / "missing.ASD", bytes)), " not found");
 }
 
 TEST(Picking, EdgesWithinFivePixels) {

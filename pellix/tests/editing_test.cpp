@@ -70,6 +70,19 @@ class EditingTest : public FormFixture {
     QTest::keyClick(w, key, mods);
   }
   QString Title() const { return form_->windowTitle(); }
+  // The file name the save dialog offers when Ctrl+S opens it; the dialog is then cancelled.
+  QString Offered() {
+    QString offered = "(no dialog)";
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+      if (!form_->SaveDialog->isVisible()) return;
+      offered = form_->SaveDialog->findChild<QLineEdit*>("fileNameEdit")->text();
+      form_->SaveDialog->reject();
+    });
+    timer.start(20);
+    FocusKey(Qt::Key_S, Qt::ControlModifier);
+    return offered;
+  }
 
  private slots:
   void init() {
@@ -379,13 +392,7 @@ class EditingTest : public FormFixture {
     QCOMPARE(Title(), QString("Untitled* - Pellix(by Morvik)"));
     Answer({"Cancel"}, [&] { FocusKey(Qt::Key_Escape); });
     QVERIFY(form_->isVisible());
-    QString offered = "(no dialog)";
-    QTimer::singleShot(200, form_->SaveDialog, [&] {
-      offered = form_->SaveDialog->findChild<QLineEdit*>("fileNameEdit")->text();
-      form_->SaveDialog->reject();
-    });
-    FocusKey(Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(offered, QString());
+    QCOMPARE(Offered(), QString());
     // The map it replaced comes back too.
     FocusKey(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(Snapshot(*form_), opened);
@@ -408,13 +415,7 @@ class EditingTest : public FormFixture {
       const QByteArray d = bytes(f);
       return int(DecodeAsd({reinterpret_cast<const uint8_t*>(d.constData()), size_t(d.size())}).Meshes.size());
     };
-    QString offered;
-    QTimer::singleShot(200, form_->SaveDialog, [&] {
-      offered = form_->SaveDialog->findChild<QLineEdit*>("fileNameEdit")->text();
-      form_->SaveDialog->reject();
-    });
-    FocusKey(Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(offered, QString("a.ASD"));
+    QCOMPARE(Offered(), QString("a.ASD"));
     Answer({a}, [&] { FocusKey(Qt::Key_S, Qt::ControlModifier); });  // its own: no question
     QVERIFY(asked_.isEmpty());
 

@@ -1,5 +1,6 @@
 // The editor as map makers use it beyond the first version: menu keys wherever the focus is,
-// the unsaved-work question, undo and redo of every change, zoom and pan, dragging points and
+// Escape over an open list or menu, the unsaved-work and replace questions, undo and redo of
+// every change (Open too), damaged and unreadable maps, zoom and pan, dragging points and
 // markers, the status bar and title, the maps folder. Offscreen, driven as a user does.
 #include <QFileSystemModel>
 #include <QListView>
@@ -422,9 +423,16 @@ class EditingTest : public FormFixture {
     FocusKey(Qt::Key_Delete, Qt::ShiftModifier);  // saved, so cleared at once
     QCOMPARE(form_->Meshes.size(), size_t(1));
     const QByteArray kept = bytes(a);
-    // Enter keeps the file; the dialog comes back for another name, and is cancelled.
+    const QString holds = "\"a.ASD\" holds 1 mesh. Replace it with this map, which has none?";
+    // Open asks to save the cleared map first; Enter keeps the file; the dialog comes back for
+    // another name, and is cancelled, and so is the Open.
+    Answer({"Save", a, "Enter", ""}, [&] { FocusKey(Qt::Key_L, Qt::ControlModifier); });
+    QCOMPARE(asked_, (QStringList{"\"a.ASD\" has unsaved changes. Save them?", holds}));
+    QCOMPARE(bytes(a), kept);
+    QCOMPARE(form_->Meshes.size(), size_t(1));
+    asked_.clear();
     Answer({a, "Enter", ""}, [&] { FocusKey(Qt::Key_S, Qt::ControlModifier); });
-    QCOMPARE(asked_, QStringList{"\"a.ASD\" holds 1 mesh. Replace it with this map, which has none?"});
+    QCOMPARE(asked_, QStringList{holds});
     QCOMPARE(bytes(a), kept);
     QVERIFY(form_->Modified());
     Answer({a, "Replace"}, [&] { FocusKey(Qt::Key_S, Qt::ControlModifier); });

@@ -1,10 +1,13 @@
-// The real pellix program killed while it saves, over and over: the map is always the old file
-// or the new one, never damaged, and no temporary file outlives the next save. Also the command
-// line that saves without a window (which these runs use), as a user meets it.
+// The real pellix program killed while it saves, over and over (200 kills, most of them while
+// the temporary file is being written): the map is always the old file or the new one, never
+// damaged, and no temporary file outlives the next save. Also the command line that saves
+// without a window (which these runs use), as a user meets it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,22 +106,51 @@ TEST(SaveKilled, TheMapIsAlwaysTheOldOrTheNewFile) {
   }
   ASSERT_TRUE(sameMap(Bytes(map), expected("first")));
 
-  // Each kill lands about where the last ones found the save, with some spread: later after a
-  // kill that came before the save began, sooner after one that came when it was done.
+  // Every other run is killed once its temporary file appears (the folder is watched), a
+  // little later, so that it dies while it writes; the others at a time of their own, about
+  // where the save is (later after a kill that came before the save began, sooner after one
+  // that came when it was done), which also kills runs before and after their save.
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE), 0);
+  const auto appeared = [&](const std::string& file, std::chrono::microseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    alignas(inotify_event) char buf[4096];
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd p{watch, POLLIN, 0};
+      if (poll(&p, 1, 1) <= 0) continue;
+      for (ssize_t n = read(watch, buf, sizeof buf), at = 0; n > 0 && at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+        if (e->len && file == e->name) return true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    return false;
+  };
+  const auto drain = [&] {
+    char buf[4096];
+    while (read(watch, buf, sizeof buf) > 0) {
+    }
+  };
   std::mt19937 random(20261217);
   const long span = whole.count();
-  std::uniform_int_distribution<long> jitter(-span / 8, span / 8);
+  std::uniform_int_distribution<long> jitter(-span / 8, span / 8), writing(0, 1000);
   long aim = span * 3 / 4;
   int kills = 0, midSave = 0, becameNew = 0, keptOld = 0, runs = 0;
-  // At least 200 kills, and at least 20 of them while the temporary file was being written.
-  while ((kills < 200 || midSave < 20) && runs < 3000) {
+  while (kills < 200 && runs < 1000) {
     ++runs;
     const std::string name = "run " + std::to_string(runs);
     const std::vector<uint8_t> before = Bytes(map);
     const std::set<std::string> leftBefore = Temporaries(dir);
+    drain();
     const pid_t pid = Start({"--resave", map.string(), "--name", name});
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(std::max(0L, aim + jitter(random))));
+    if (runs % 2 == 0) {
+      appeared(TempFileName("kill.ASD", pid), whole * 4);
+      std::this_thread::sleep_for(std::chrono::microseconds(writing(random)));
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(std::max(0L, aim + jitter(random))));
+    }
     kill(pid, SIGKILL);
     const int status = Wait(pid);
     if (WIFSIGNALED(status)) {
@@ -136,7 +168,7 @@ TEST(SaveKilled, TheMapIsAlwaysTheOldOrTheNewFile) {
     const std::string own = TempFileName("kill.ASD", pid);
     if (left.count(own))
       ++midSave;
-    else
+    else if (runs % 2)
       aim += (isNew ? -span : span) / 40;
     // This run got as far as its save: what earlier runs left went first.
     if (isNew || left.count(own)) {
@@ -150,7 +182,8 @@ TEST(SaveKilled, TheMapIsAlwaysTheOldOrTheNewFile) {
   std::printf("%d runs, %d killed: %d in the middle of writing, map new after %d, old after %d; a whole run %.1f ms\n",
               runs, kills, midSave, becameNew, keptOld, whole.count() / 1000.0);
   EXPECT_GE(kills, 200);
-  EXPECT_GE(midSave, 20) << "too few kills landed while the file was being written";
+  EXPECT_GE(midSave, 50) << "too few kills landed while the file was being written";
+  close(watch);
   EXPECT_GE(keptOld, 20);
 
   // One save that is let finish leaves the map and nothing else.

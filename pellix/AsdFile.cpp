@@ -2,10 +2,13 @@
 #include "AsdFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -234,15 +238,22 @@ void DelphiNow(double& date, double& time) {
 }
 
 FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  FileResult res;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {false, false, std::strerror(errno)};
+  const auto failed = [](bool opened, int err) { return FileResult{false, opened, std::strerror(err), err}; };
+  // Not blocking: a pipe by a map's name would wait for a writer for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return failed(false, errno);
   struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     const int err = errno;
     ::close(fd);
-    return {false, false, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : std::strerror(err)};
+    return failed(false, err);
   }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) return failed(false, EISDIR);
+    return {false, false, "not a regular file", EINVAL};
+  }
+  FileResult res;
   bytes.clear();
   bytes.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;
@@ -251,7 +262,7 @@ FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      res = {false, true, std::strerror(errno)};
+      res = failed(true, errno);
       break;
     }
     if (n == 0) break;
@@ -260,6 +271,65 @@ FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   ::close(fd);
   bytes.resize(got);
   return res;
+}
+
+std::string ReadFailure(const FileResult& res) {
+  if (res.Errno == ENOENT || res.Errno == ENOTDIR) return " not found";
+  std::string why = res.Error;
+  if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+  return " cannot be read: " + why;
+}
+
+std::string TempFileName(const std::string& name, long pid) {
+  return "." + name + ".tmp-" + std::to_string(pid);
+}
+
+namespace {
+
+bool EndsWithAsd(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string_view ext = name.substr(name.size() - 4);
+  return ext[0] == '.' && (ext[1] | 0x20) == 'a' && (ext[2] | 0x20) == 's' && (ext[3] | 0x20) == 'd';
+}
+
+// The writer's process is gone (or is this one, which has no save going on while it starts
+// another). A process of that number that exists but is not ours to signal is alive.
+bool OwnerGone(long pid) {
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return true;
+  if (pid == ::getpid()) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+std::vector<std::string> RemoveStaleTempFiles(const std::string& dir, const std::string& saving) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> removed;
+  const auto now = fs::file_time_type::clock::now();
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir.empty() ? "." : dir, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const size_t mark = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) continue;
+    const std::string map = name.substr(1, mark - 1);
+    const std::string tail = name.substr(mark + 5);
+    if (map != saving && !EndsWithAsd(map)) continue;  // only map files' leftovers
+    std::error_code sec;
+    if (!it->is_regular_file(sec) || it->is_symlink(sec)) continue;
+    const auto written = fs::last_write_time(it->path(), sec);
+    // A save takes moments: one an hour old is over, whoever had that number.
+    const bool old = !sec && now - written > std::chrono::hours(1);
+    bool stale = false;
+    if (!tail.empty() && tail.size() <= 10 && tail.find_first_not_of("0123456789") == std::string::npos) {
+      stale = old || OwnerGone(std::stol(tail));
+    } else if (tail.size() == 6 &&
+               std::all_of(tail.begin(), tail.end(), [](unsigned char c) { return std::isalnum(c); })) {
+      stale = old;  // the random names of earlier versions, which named no writer
+    }
+    if (stale && ::unlink(it->path().c_str()) == 0) removed.push_back(it->path().string());
+  }
+  return removed;
 }
 
 FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
@@ -273,13 +343,22 @@ FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> byt
   // map the user made read-only.
   struct stat cur{};
   if (::stat(target.c_str(), &cur) == 0) {
-    if (S_ISDIR(cur.st_mode)) return {false, false, std::strerror(EISDIR)};
-    if (::access(target.c_str(), W_OK) != 0) return {false, false, std::strerror(errno)};
+    if (S_ISDIR(cur.st_mode)) return {false, false, std::strerror(EISDIR), EISDIR};
+    if (::access(target.c_str(), W_OK) != 0) return {false, false, std::strerror(errno), errno};
   }
-  // A hidden name the open dialog's "*.ASD" filter never shows, so a leftover is never opened.
-  std::string tmpl = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) return {false, false, std::strerror(errno)};
+  // What interrupted saves left here goes before this one adds its own temporary file.
+  RemoveStaleTempFiles(dir.string(), target.filename().string());
+  // A hidden name the open dialog's "*.ASD" filter never shows, so a leftover is never opened;
+  // it names its writer, so a later save can tell a leftover from a save going on.
+  const std::string tmpl = (dir / TempFileName(target.filename().string(), ::getpid())).string();
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
+    // Never through a link, never into a file made by another: a name left over by an earlier
+    // process of this number is removed and made afresh.
+    fd = ::open(tmpl.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno != EEXIST || ::unlink(tmpl.c_str()) != 0)) break;
+  }
+  if (fd < 0) return {false, false, std::strerror(errno), errno};
 
   // Keep the old file's permissions; a new file gets the usual ones.
   mode_t mode;
@@ -294,7 +373,7 @@ FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> byt
   auto fail = [&](int err) {
     ::close(fd);
     ::unlink(tmpl.c_str());
-    return FileResult{false, true, std::strerror(err)};
+    return FileResult{false, true, std::strerror(err), err};
   };
   if (::fchmod(fd, mode) != 0) return fail(errno);
   size_t done = 0;
@@ -310,12 +389,12 @@ FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> byt
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(tmpl.c_str());
-    return {false, true, std::strerror(err)};
+    return {false, true, std::strerror(err), err};
   }
   if (::rename(tmpl.c_str(), target.c_str()) != 0) {
     const int err = errno;
     ::unlink(tmpl.c_str());
-    return {false, true, std::strerror(err)};
+    return {false, true, std::strerror(err), err};
   }
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {

@@ -61,12 +61,26 @@ struct FileResult {
   bool Ok = true;
   bool Created = true;  // false when the file could not be created at all
   std::string Error;    // system error text when !Ok
+  int Errno = 0;        // the system error number when !Ok
 };
 
-// Reads the whole file; fails when it cannot be opened or read.
+// Reads the whole file; fails when it cannot be opened or read (Errno ENOENT: there is none).
 FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 
+// What follows the quoted file name in the message for a failed read: " not found" when there
+// is no such file, else " cannot be read: " and the reason ("permission denied").
+std::string ReadFailure(const FileResult& res);
+
 // Replaces path by bytes so that a crash or a failed write leaves either the old file or the
-// new one, never a mix: a temporary file in the same folder, synced, renamed over the old one,
-// then the folder synced. On failure the temporary file is removed and the old file is as it was.
+// new one, never a mix: a temporary file in the same folder (TempFileName, with this process's
+// id), synced, renamed over the old one, then the folder synced. On failure the temporary file
+// is removed and the old file is as it was. First removes the folder's stale temporary files.
 FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
+
+// The temporary file a save of the file `name` by process `pid` writes beside it:
+// ".NAME.tmp-PID", hidden, and never matching "*.ASD".
+std::string TempFileName(const std::string& name, long pid);
+// Removes, from the folder dir, the temporary files of saves that can no longer finish: those of
+// map files ("*.ASD", any case) and of the file `saving` whose writing process is gone, or that
+// are an hour old (the random-named ones of earlier versions only then). The paths removed.
+std::vector<std::string> RemoveStaleTempFiles(const std::string& dir, const std::string& saving);

@@ -177,6 +177,35 @@ class Clear : public QUndoCommand {
   std::unique_ptr<TMesh> drawing_;
 };
 
+class Open : public QUndoCommand {
+ public:
+  Open(TFormEdit& f, TOpenedMap map) : QUndoCommand(QObject::tr("Open")), f_(f), map_(std::move(map)) {}
+  void redo() override { Swap(); }
+  void undo() override { Swap(); }
+
+ private:
+  void Swap() {
+    std::swap(f_.Meshes, map_.Meshes);
+    std::swap(f_.Bots, bots_);
+    std::swap(f_.StartPoint, map_.StartPoint);
+    std::swap(f_.FinishPoint, map_.FinishPoint);
+    std::swap(f_.NewMesh, drawing_);
+    std::swap(f_.FileName, map_.FileName);
+    SwapText(f_.EditName, map_.Name);
+    SwapText(f_.EditScale, map_.Scale);
+    TrackDrawing(f_);
+  }
+  static void SwapText(QLineEdit* edit, QString& other) {
+    const QString shown = edit->text();
+    if (shown != other) edit->setText(other);
+    other = shown;
+  }
+  TFormEdit& f_;
+  TOpenedMap map_;  // the map that is not shown now
+  std::vector<TBot> bots_;
+  std::unique_ptr<TMesh> drawing_;
+};
+
 class MoveMarker : public QUndoCommand {
  public:
   MoveMarker(TFormEdit& f, TMarkerRef m, TVec from, TVec to, const QString& text)
@@ -250,6 +279,7 @@ QUndoCommand* InvertNormalsCommand(TFormEdit&, TMesh* mesh) { return new InvertN
 QUndoCommand* AddBotCommand(TFormEdit& f, const TBot& bot) { return new AddBot(f, bot); }
 QUndoCommand* DeleteMeshCommand(TFormEdit& f, TMesh* mesh) { return new DeleteMesh(f, mesh); }
 QUndoCommand* ClearCommand(TFormEdit& f, std::unique_ptr<TMesh> sky) { return new Clear(f, std::move(sky)); }
+QUndoCommand* OpenCommand(TFormEdit& f, TOpenedMap map) { return new Open(f, std::move(map)); }
 QUndoCommand* MoveMarkerCommand(TFormEdit& f, TMarkerRef m, TVec from, TVec to, const QString& text) {
   return new MoveMarker(f, m, from, to, text);
 }

@@ -38,6 +38,16 @@ QUndoCommand* AddBotCommand(TFormEdit& f, const TBot& bot);
 QUndoCommand* DeleteMeshCommand(TFormEdit& f, TMesh* mesh);
 // The map emptied to `sky` alone, start and finish off the area, no bots, nothing drawn.
 QUndoCommand* ClearCommand(TFormEdit& f, std::unique_ptr<TMesh> sky);
+// What Open puts in place of the map: what was read of the file.
+struct TOpenedMap {
+  MeshList Meshes;
+  TVec StartPoint{-100, -100}, FinishPoint{-100, -100};
+  QString Name, Scale;  // the fields' texts
+  QString FileName;     // the map's own file; empty when the map is tied to none
+};
+// The map replaced by `map` (no bots, nothing drawn); undo brings the old map back with its
+// bots, its fields, its file name and a mesh that was being drawn.
+QUndoCommand* OpenCommand(TFormEdit& f, TOpenedMap map);
 // A marker put at `to` (Set Start, Set Finish, or dragged).
 QUndoCommand* MoveMarkerCommand(TFormEdit& f, TMarkerRef m, TVec from, TVec to, const QString& text);
 QUndoCommand* MoveVertexCommand(TFormEdit& f, TMesh* mesh, int index, TVec from, TVec to);

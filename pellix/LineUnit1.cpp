@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
@@ -52,16 +53,19 @@ QString FileMessage(const QString& fileName, const char* what) {
   return QStringLiteral("Error : File \"%1\"%2").arg(fileName, QLatin1String(what));
 }
 
-std::unique_ptr<TMesh> MakeSkyMesh(double w, double h) {
-  auto sky = std::make_unique<TMesh>();
-  sky->Color = {255, 192, 192, 255};
-  sky->Texture = "Sky.jpg";
-  sky->Add({0, 0});
-  sky->Add({0, h - 1});
-  sky->Add({w - 1, h - 1});
-  sky->Add({w - 1, 0});
-  return sky;
-}
+// Escape while a list or menu is open over the window is that list's: the texture box's list
+// closes as it sees the key offered as a shortcut and lets the offer go on, so that the same
+// Escape would reach Exit too. Claimed here, it arrives as a key press and only closes.
+class TPopupEscapeFilter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+      event->accept();
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -119,6 +123,8 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
   XBox->setFont(font);
   XBox->SetDefaultColor(Qt::black);
   XBox->installEventFilter(this);
+  popupEscape_ = new TPopupEscapeFilter(this);
+  qApp->installEventFilter(popupEscape_);
 
   GroupBox1 = new QGroupBox(client);
   GroupBox1->setObjectName("GroupBox1");
@@ -286,6 +292,7 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
 }
 
 TFormEdit::~TFormEdit() {
+  qApp->removeEventFilter(popupEscape_);
   // Hiding the window as it goes takes the focus from a field, whose signals would reach this
   // half-destroyed form: from here on it hears nothing.
   for (QObject* child : findChildren<QObject*>()) {
@@ -380,6 +387,7 @@ void TFormEdit::StackChanged() {
     XBox->Present();
   }
   UpdateActions();
+  UpdateTitle();  // Open and its undo change the map's file
   UpdateStatus();
 }
 
@@ -475,50 +483,36 @@ bool TFormEdit::SaveMap(const QString& fileName) {
 void TFormEdit::LoadMap(const QString& fileName) {
   std::vector<uint8_t> bytes;
   const FileResult res = ReadWholeFile(QFile::encodeName(fileName).toStdString(), bytes);
-  if (!res.Ok && !res.Created) {
-    ShowMessage(FileMessage(fileName, " not found"));
-    return;
-  }
-  // A fresh history: the old one belongs to the document that goes now.
-  UndoStack->clear();
-  drag_ = {};
-  // A map being drawn belongs to the old document; so does the press that draws it.
-  DropCurrentMesh();
-  Click->Release(Click->Button, Click->X, Click->Y);
-  ClearMap();
-  FileName.clear();
-  const auto done = [this] {
-    nameText_ = EditName->text();
-    scaleText_ = EditScale->text();
-    ++fieldSerial_;
-    UndoStack->setClean();
-    UpdateTitle();
-    UpdateActions();
-    UpdateStatus();
-  };
   if (!res.Ok) {
-    ShowMessage(FileMessage(fileName, " not read (") + QString::fromLocal8Bit(res.Error.c_str()) +
-                ")");
-    done();
+    // Nothing was read: the map stays as it is.
+    ShowMessage(FileMessage(fileName, "") + QString::fromLocal8Bit(ReadFailure(res).c_str()));
     return;
   }
   AsdDocument doc = DecodeAsd(bytes);
-  if (doc.Status == AsdStatus::NotIdentified) {
-    ShowMessage(FileMessage(fileName, " not identify"));
-    done();
-    return;
-  }
-  if (doc.HeaderRead) {
-    EditScale->setText(QString::fromStdString(FormatScale(doc.Header.Scale)));
-    EditName->setText(FromFileText(doc.Header.Name));
-    StartPoint = doc.Header.StartPoint;
-    FinishPoint = doc.Header.FinishPoint;
+  TOpenedMap map;
+  map.Name = EditName->text();
+  map.Scale = EditScale->text();
+  if (doc.Status != AsdStatus::NotIdentified && doc.HeaderRead) {
+    map.Scale = QString::fromStdString(FormatScale(doc.Header.Scale));
+    map.Name = FromFileText(doc.Header.Name);
+    map.StartPoint = doc.Header.StartPoint;
+    map.FinishPoint = doc.Header.FinishPoint;
   }
   const size_t read = doc.Meshes.size();
-  for (auto& m : doc.Meshes) Meshes.push_back(std::move(m));
-  FileName = fileName;
-  done();
-  if (doc.Status == AsdStatus::Damaged) {
+  map.Meshes = std::move(doc.Meshes);
+  // A partly read map is not the file's content: saving it there would lose the rest.
+  if (doc.Status == AsdStatus::Ok) map.FileName = fileName;
+  drag_ = {};
+  // One step, so that Undo brings back the map it replaced; a map being drawn goes with it.
+  Push(OpenCommand(*this, std::move(map)));
+  ++fieldSerial_;
+  // As the file holds it (or nothing at all, for a file that is no map); a damaged map is
+  // changed work.
+  if (doc.Status != AsdStatus::Damaged) UndoStack->setClean();
+  UpdateTitle();
+  if (doc.Status == AsdStatus::NotIdentified) {
+    ShowMessage(FileMessage(fileName, " not identify"));
+  } else if (doc.Status == AsdStatus::Damaged) {
     ShowMessage(FileMessage(fileName, " damaged") +
                 QStringLiteral(": %1 of %2 meshes read").arg(read).arg(doc.HeaderRead ? doc.MeshCount : 0));
   }
@@ -536,15 +530,57 @@ void TFormEdit::NFileOpenClick() {
 }
 
 bool TFormEdit::SaveWithDialog() {
-  if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return false;
-  const QString file = SaveDialog->selectedFiles().first();
-  // No name typed: there is nothing to save to.
+  // The map's own file is offered; a map tied to none (new, or partly read) asks for a name.
+  if (!FileName.isEmpty()) {
+    SaveDialog->selectFile(FileName);
+  } else if (auto* name = SaveDialog->findChild<QLineEdit*>("fileNameEdit")) {
+    name->clear();
+  }
+  for (;;) {
+    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return false;
+    const QString file = SaveDialog->selectedFiles().first();
+    // No name typed: there is nothing to save to.
+    const QFileInfo info(file);
+    if (info.fileName().trimmed().isEmpty() || info.isDir()) return false;
+    if (!MayReplace(file)) continue;  // back to the dialog for another name
+    const bool ok = SaveMap(file);
+    Redraw();
+    XBox->Present();
+    return ok;
+  }
+}
+
+bool TFormEdit::MayReplace(const QString& file) {
   const QFileInfo info(file);
-  if (info.fileName().trimmed().isEmpty() || info.isDir()) return false;
-  const bool ok = SaveMap(file);
-  Redraw();
-  XBox->Present();
-  return ok;
+  if (!info.exists()) return true;
+  const auto same = [](const QFileInfo& a, const QFileInfo& b) {
+    const QString ca = a.canonicalFilePath(), cb = b.canonicalFilePath();
+    return !ca.isEmpty() && !cb.isEmpty() ? ca == cb : a.absoluteFilePath() == b.absoluteFilePath();
+  };
+  const bool own = !FileName.isEmpty() && same(info, QFileInfo(FileName));
+  int held = 0;  // the meshes drawn in the file there
+  std::vector<uint8_t> bytes;
+  if (ReadWholeFile(QFile::encodeName(file).toStdString(), bytes).Ok) held = DrawnMeshes(DecodeAsd(bytes).Meshes);
+  const QString name = info.fileName();
+  QString text;
+  if (held > 0 && DrawnMeshes(Meshes) == 0)
+    text = QStringLiteral("\"%1\" holds %2 %3. Replace it with this map, which has none?")
+               .arg(name)
+               .arg(held)
+               .arg(held == 1 ? QStringLiteral("mesh") : QStringLiteral("meshes"));
+  else if (!own)
+    text = QStringLiteral("\"%1\" already exists. Replace it?").arg(name);
+  else
+    return true;
+  QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton, this);
+  box.setObjectName("ReplaceQuestion");
+  QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  // Enter alone never replaces a file.
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == replace;
 }
 
 void TFormEdit::NFileSaveClick() { SaveWithDialog(); }

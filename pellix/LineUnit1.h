@@ -115,8 +115,13 @@ class TFormEdit : public QMainWindow {
   void ClearMap();
   void AddSkyMesh();
   void Redraw();
-  // Runs the save dialog and saves; false when cancelled or not saved.
+  // Runs the save dialog and saves; false when cancelled or not saved. The dialog offers the
+  // map's own file.
   bool SaveWithDialog();
+  // Before the save dialog's choice is written over: true when it is the map's own file or
+  // none, or the user agreed to replace it. Asked for any other file, and for a file holding
+  // meshes when this map has none of its own (only the sky).
+  bool MayReplace(const QString& file);
   // Before work is thrown away: true when nothing changed, or the user saved or discarded it.
   bool MayDiscardChanges();
 
@@ -189,4 +194,5 @@ class TFormEdit : public QMainWindow {
   QString nameText_, scaleText_;  // the fields' texts as the stack knows them
   int fieldSerial_ = 0;
   QList<QAction*> menuActions_;
+  QObject* popupEscape_;  // the application's filter for Escape over an open list or menu
 };

@@ -1,4 +1,4 @@
-// Press tracking, picking and normal inversion of meshes.
+// Press tracking, picking, the sky mesh and normal inversion of meshes.
 #include "Mesh.h"
 
 #include <algorithm>
@@ -40,4 +40,25 @@ TMesh* PickMesh(const MeshList& meshes, TVec p, double distance) {
 
 void InvertNormals(TMesh& mesh) {
   if (mesh.Points.size() > 2) std::reverse(mesh.Points.begin() + 1, mesh.Points.end());
+}
+
+std::unique_ptr<TMesh> MakeSkyMesh(double w, double h) {
+  auto sky = std::make_unique<TMesh>();
+  sky->Color = {255, 192, 192, 255};
+  sky->Texture = "Sky.jpg";
+  sky->Add({0, 0});
+  sky->Add({0, h - 1});
+  sky->Add({w - 1, h - 1});
+  sky->Add({w - 1, 0});
+  return sky;
+}
+
+bool IsSkyMesh(const TMesh& m) {
+  if (m.Count() != 4 || m.Texture != "Sky.jpg" || !(m.Color == TColor4{255, 192, 192, 255})) return false;
+  const auto& p = m.Points;
+  return p[0] == TVec{0, 0} && p[1].X == 0 && p[2] == TVec{p[3].X, p[1].Y} && p[3].Y == 0;
+}
+
+int DrawnMeshes(const MeshList& meshes) {
+  return static_cast<int>(std::count_if(meshes.begin(), meshes.end(), [](const auto& m) { return !IsSkyMesh(*m); }));
 }

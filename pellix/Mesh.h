@@ -66,5 +66,13 @@ constexpr double kPickDistance = 5;
 // never hit.
 TMesh* PickMesh(const MeshList& meshes, TVec p, double distance = kPickDistance);
 
+// The sky mesh the editor starts with and Clear leaves: the drawing area's border (w x h
+// pixels), colour 255, 192, 192, texture "Sky.jpg".
+std::unique_ptr<TMesh> MakeSkyMesh(double w, double h);
+// A mesh of that form, of any size: what a map holds before anything is drawn on it.
+bool IsSkyMesh(const TMesh& mesh);
+// The meshes that are not sky meshes: the work a map holds.
+int DrawnMeshes(const MeshList& meshes);
+
 // Reverses points 1 .. N-1 (point 0 stays first), which turns every edge normal round.
 void InvertNormals(TMesh& mesh);

@@ -2,6 +2,8 @@
 // against the sample maps in fixtures/ (written from the layout by make_fixtures.py).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "AsdFile.h"
 #include "Cp1251.h"
@@ -249,6 +252,48 @@ TEST(SafeSave, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(dir.Entries(), 1u);
 }
 
+// A save names its temporary file after its process, and first removes the folder's leftovers
+// of saves whose process is gone; those of running saves, and other files, stay.
+TEST(SafeSave, RemovesTheTemporaryFilesOfSavesThatCannotFinish) {
+  TempDir dir;
+  const pid_t gone = fork();  // a process that has ended: its number names no writer now
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  const struct {
+    std::string name;
+    bool aged;    // last written two hours ago
+    bool stays;
+  } cases[] = {
+      {TempFileName("a.ASD", gone), false, false},
+      {TempFileName("b.asd", gone), false, false},        // any case of the extension
+      {TempFileName("map.txt", gone), false, false},      // the file being saved, whatever its name
+      {TempFileName("notes.txt", gone), false, true},     // not a map's: someone else's
+      {TempFileName("c.ASD", ::getppid()), false, true},  // a save going on
+      {TempFileName("c2.ASD", ::getppid()), true, false},  // one written an hour ago is over
+      {".d.ASD.tmp-Ab12Cd", false, true},                 // an earlier version's random name
+      {".d.ASD.tmp-Xy34Zw", true, false},
+      {".e.ASD.tmp-", false, true},
+      {"f.ASD", true, true},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / c.name) << "x";
+    if (c.aged) fs::last_write_time(dir / c.name, old);
+  }
+  // A link with a gone writer's name is not followed or removed.
+  fs::create_symlink(dir / "f.ASD", dir / TempFileName("g.ASD", gone));
+
+  // A real save does the sweep first.
+  ASSERT_TRUE(WriteFileAtomic(dir / "map.txt", std::vector<uint8_t>(10, 1)).Ok);
+  std::set<std::string> left, want{"map.txt", TempFileName("g.ASD", gone)};
+  for (const auto& e : fs::directory_iterator(dir / "")) left.insert(e.path().filename().string());
+  for (const auto& c : cases)
+    if (c.stays) want.insert(c.name);
+  EXPECT_EQ(left, want);
+  EXPECT_EQ(TempFileName("m.ASD", 4321), ".m.ASD.tmp-4321");
+}
+
 TEST(SafeSave, MissingFolderIsNotCreated) {
   TempDir dir;
   const FileResult res = WriteFileAtomic(dir / "no/such/map.ASD", std::vector<uint8_t>(4, 0));
@@ -261,6 +306,12 @@ TEST(SafeSave, MissingFolderIsNotCreated) {
   std::vector<uint8_t> bytes;
   EXPECT_FALSE(ReadWholeFile(dir / "missing.ASD", bytes).Ok);
   EXPECT_FALSE(ReadWholeFile(dir / "", bytes).Ok);  // a folder is not a map
+  // Nor is a pipe, which is not waited on.
+  ASSERT_EQ(mkfifo((dir / "pipe.ASD").c_str(), 0644), 0);
+  const FileResult pipe = ReadWholeFile(dir / "pipe.ASD", bytes);
+  EXPECT_FALSE(pipe.Ok);
+  EXPECT_EQ(ReadFailure(pipe), " cannot be read: not a regular file");
+  EXPECT_EQ(ReadFailure(ReadWholeFile(dir / "missing.ASD", bytes)), " not found");
 }
 
 TEST(Picking, EdgesWithinFivePixels) {

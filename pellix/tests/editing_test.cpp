@@ -1,11 +1,16 @@
 // The editor as map makers use it beyond the first version: menu keys wherever the focus is,
-// the unsaved-work question, undo and redo of every change, zoom and pan, dragging points and
+// Escape over an open list or menu, the unsaved-work and replace questions, undo and redo of
+// every change (Open too), damaged and unreadable maps, zoom and pan, dragging points and
 // markers, the status bar and title, the maps folder. Offscreen, driven as a user does.
 #include <QFileSystemModel>
 #include <QListView>
+#include <QProcess>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QUndoStack>
 #include <QWheelEvent>
+
+#include <unistd.h>
 
 #include "MapsFolder.h"
 #include "form_fixture.h"
@@ -66,6 +71,19 @@ class EditingTest : public FormFixture {
     QTest::keyClick(w, key, mods);
   }
   QString Title() const { return form_->windowTitle(); }
+  // The file name the save dialog offers when Ctrl+S opens it; the dialog is then cancelled.
+  QString Offered() {
+    QString offered = "(no dialog)";
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+      if (!form_->SaveDialog->isVisible()) return;
+      offered = form_->SaveDialog->findChild<QLineEdit*>("fileNameEdit")->text();
+      form_->SaveDialog->reject();
+    });
+    timer.start(20);
+    FocusKey(Qt::Key_S, Qt::ControlModifier);
+    return offered;
+  }
 
  private slots:
   void init() {
@@ -166,6 +184,55 @@ class EditingTest : public FormFixture {
       FocusKey(k, m);
       QCOMPARE(form_->Meshes.size(), size_t(1));  // cleared, or the mesh undone
     }
+  }
+
+  // Escape closes whatever is open over the window first, as the keyboard delivers it (to
+  // the window with the keyboard focus, through the shortcut map): the texture list, a menu,
+  // the popup menu. Only an Escape that reaches the window itself exits.
+  void escapeClosesAnOpenListOrMenuFirst_data() {
+    QTest::addColumn<QString>("open");
+    QTest::newRow("texture list") << "list";
+    QTest::newRow("texture list by keyboard") << "keyboard list";
+    QTest::newRow("file menu") << "menu";
+    QTest::newRow("popup menu") << "popup";
+  }
+  void escapeClosesAnOpenListOrMenuFirst() {
+    QFETCH(QString, open);
+    DrawMesh({{100, 100}, {200, 100}, {150, 180}});
+    form_->SaveMap(AppDir() + "/Maps/esc.ASD");  // saved: an Escape that reaches Exit ends it
+    ActivateForm();
+    QWidget* shown = nullptr;
+    if (open.endsWith("list")) {
+      if (open.startsWith("keyboard")) {
+        form_->TexBox->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down, Qt::AltModifier);
+      } else {
+        // A click on the box's arrow drops its list down.
+        const QRect r = form_->TexBox->rect();
+        QTest::mouseClick(form_->TexBox, Qt::LeftButton, {}, QPoint(r.right() - 5, r.center().y()));
+      }
+      shown = form_->TexBox->view()->window();
+    } else if (open == "menu") {
+      form_->MainMenu1->setActiveAction(form_->NFile->menuAction());
+      shown = form_->NFile;
+    } else {
+      Move(300, 300);
+      RightClick(300, 300);
+      shown = form_->PopupMenu;
+    }
+    QTRY_VERIFY(shown->isVisible());
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QWindow* focus = QGuiApplication::focusWindow();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTRY_VERIFY(!shown->isVisible());
+    QTest::qWait(50);
+    QVERIFY2(form_->isVisible(), "the Escape that closed the list or menu also exited");
+    QVERIFY(!QApplication::activePopupWidget());
+    // The menu bar still has the keys after its menu closed: the next Escape is its own.
+    if (open == "menu") QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    QTRY_VERIFY(!form_->isVisible());
   }
 
   void unsavedWorkIsAskedFor_data() {
@@ -287,12 +354,137 @@ class EditingTest : public FormFixture {
     FocusKey(Qt::Key_Z, Qt::ControlModifier);
     FocusKey(Qt::Key_Z, Qt::ControlModifier);  // and the Delete
     QCOMPARE(Area()->Bitmap().pixelColor(200, 100), QColor(0, 255, 0));
-    // Open starts a fresh history; a bot's number is never given twice.
+    // Open is one more step; a bot's number is never given twice.
     Answer({"Discard", Fixture("small.ASD")}, [&] { FocusKey(Qt::Key_L, Qt::ControlModifier); });
-    QCOMPARE(form_->UndoStack->count(), 0);
-    QVERIFY(!form_->NUndo->isEnabled());
+    QCOMPARE(form_->NUndo->text(), QString("Undo Open"));
     Popup(50, 60, form_->NAddBot);
     QCOMPARE(form_->Bots.back().Number, 1);
+  }
+
+  // Open replaces the map as one step: Undo brings the old one back with its bots, fields,
+  // file and a mesh being drawn. A partly read map is changed work tied to no file.
+  void openIsAStepThatUndoTakesBack() {
+    DrawMesh({{100, 100}, {200, 100}, {150, 180}});
+    const QString mine = AppDir() + "/Maps/mine.ASD";
+    QVERIFY(form_->SaveMap(mine));
+    Move(400, 300);
+    Popup(400, 300, form_->NAddBot);
+    Click(500, 200);
+    Click(560, 220);  // a mesh being drawn
+    const QString before = Snapshot(*form_);
+    Answer({"Discard", Fixture("small.ASD")}, [&] { FocusKey(Qt::Key_L, Qt::ControlModifier); });
+    QCOMPARE(form_->Meshes.size(), size_t(3));
+    QCOMPARE(Title(), QString("small.ASD - Pellix(by Morvik)"));
+    const QString opened = Snapshot(*form_);
+    FocusKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Snapshot(*form_), before);
+    QCOMPARE(form_->FileName, mine);
+    QCOMPARE(Title(), QString("mine.ASD* - Pellix(by Morvik)"));
+    FocusKey(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(Snapshot(*form_), opened);
+    QCOMPARE(Title(), QString("small.ASD - Pellix(by Morvik)"));
+
+    // Two meshes of three: changed, and not the damaged file's. Exit asks; Save asks for a name.
+    Answer({Fixture("truncated.ASD")}, [&] { FocusKey(Qt::Key_L, Qt::ControlModifier); });
+    QCOMPARE(form_->Meshes.size(), size_t(2));
+    QCOMPARE(messages_.last(), "Error : File \"" + Fixture("truncated.ASD") + "\" damaged: 2 of 3 meshes read");
+    QVERIFY(form_->Modified());
+    QVERIFY(form_->FileName.isEmpty());
+    QCOMPARE(Title(), QString("Untitled* - Pellix(by Morvik)"));
+    Answer({"Cancel"}, [&] { FocusKey(Qt::Key_Escape); });
+    QVERIFY(form_->isVisible());
+    QCOMPARE(Offered(), QString());
+    // The map it replaced comes back too.
+    FocusKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Snapshot(*form_), opened);
+    QCOMPARE(form_->FileName, Fixture("small.ASD"));
+  }
+
+  // Save offers the map's own file and writes it without a word, unless the map has no meshes
+  // (only the sky) and the file has some; any other file that exists is asked for. The
+  // question's default is not to replace, so one Enter never does.
+  void savingAsksBeforeItReplacesWork() {
+    DrawMesh({{100, 100}, {200, 100}, {150, 180}});
+    const QString a = AppDir() + "/Maps/a.ASD", b = AppDir() + "/Maps/b.ASD";
+    QVERIFY(form_->SaveMap(a));
+    QVERIFY(QFile::copy(a, b));
+    const auto bytes = [](const QString& f) {
+      QFile file(f);
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto meshes = [&](const QString& f) {
+      const QByteArray d = bytes(f);
+      return int(DecodeAsd({reinterpret_cast<const uint8_t*>(d.constData()), size_t(d.size())}).Meshes.size());
+    };
+    QCOMPARE(Offered(), QString("a.ASD"));
+    Answer({a}, [&] { FocusKey(Qt::Key_S, Qt::ControlModifier); });  // its own: no question
+    QVERIFY(asked_.isEmpty());
+
+    FocusKey(Qt::Key_Delete, Qt::ShiftModifier);  // saved, so cleared at once
+    QCOMPARE(form_->Meshes.size(), size_t(1));
+    const QByteArray kept = bytes(a);
+    const QString holds = "\"a.ASD\" holds 1 mesh. Replace it with this map, which has none?";
+    // Open asks to save the cleared map first; Enter keeps the file; the dialog comes back for
+    // another name, and is cancelled, and so is the Open.
+    Answer({"Save", a, "Enter", ""}, [&] { FocusKey(Qt::Key_L, Qt::ControlModifier); });
+    QCOMPARE(asked_, (QStringList{"\"a.ASD\" has unsaved changes. Save them?", holds}));
+    QCOMPARE(bytes(a), kept);
+    QCOMPARE(form_->Meshes.size(), size_t(1));
+    asked_.clear();
+    Answer({a, "Enter", ""}, [&] { FocusKey(Qt::Key_S, Qt::ControlModifier); });
+    QCOMPARE(asked_, QStringList{holds});
+    QCOMPARE(bytes(a), kept);
+    QVERIFY(form_->Modified());
+    Answer({a, "Replace"}, [&] { FocusKey(Qt::Key_S, Qt::ControlModifier); });
+    QCOMPARE(meshes(a), 1);  // the sky alone
+    // An empty map over an empty one is no loss.
+    asked_.clear();
+    Answer({a}, [&] { FocusKey(Qt::Key_S, Qt::ControlModifier); });
+    QVERIFY(asked_.isEmpty());
+
+    // Another map's file.
+    FocusKey(Qt::Key_Z, Qt::ControlModifier);  // the triangle is back
+    const QByteArray other = bytes(b);
+    Answer({b, "Cancel", ""}, [&] { FocusKey(Qt::Key_S, Qt::ControlModifier); });
+    QCOMPARE(asked_, QStringList{"\"b.ASD\" already exists. Replace it?"});
+    QCOMPARE(bytes(b), other);
+    QCOMPARE(form_->FileName, a);
+    Answer({b, "Replace"}, [&] { FocusKey(Qt::Key_S, Qt::ControlModifier); });
+    QCOMPARE(meshes(b), 2);
+    QCOMPARE(form_->FileName, b);
+    QCOMPARE(meshes(a), 1);
+  }
+
+  // A map the user may not read is not "not found", and the map on screen stays. As root every
+  // file is readable, so then the check runs again as the user nobody.
+  void unreadableFileSaysSo() {
+    if (::geteuid() == 0) {
+      QProcess p;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("HOME", QDir::tempPath());
+      env.insert("QT_QPA_PLATFORM", "offscreen");
+      env.remove("XDG_RUNTIME_DIR");
+      p.setProcessEnvironment(env);
+      p.setProcessChannelMode(QProcess::MergedChannels);
+      p.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                          QCoreApplication::applicationFilePath(), "unreadableFileSaysSo"});
+      QVERIFY2(p.waitForFinished(60000), "setpriv did not finish");
+      const QByteArray out = p.readAll();
+      QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, out.constData());
+      QVERIFY2(out.contains("PASS   : EditingTest::unreadableFileSaysSo()"), out.constData());
+      return;
+    }
+    DrawMesh({{100, 100}, {200, 100}, {150, 180}});
+    const QString file = dir_->filePath("locked.ASD");
+    QVERIFY(QFile::copy(Fixture("small.ASD"), file));
+    QVERIFY(QFile(file).setPermissions({}));
+    const QString before = Snapshot(*form_);
+    const int steps = form_->UndoStack->count();
+    form_->LoadMap(file);
+    QCOMPARE(messages_, QStringList{"Error : File \"" + file + "\" cannot be read: permission denied"});
+    QCOMPARE(Snapshot(*form_), before);
+    QCOMPARE(form_->UndoStack->count(), steps);
+    QVERIFY(form_->Modified());
   }
 
   void fieldEditsAfterAnUndoStartFromWhatIsShown() {

@@ -41,6 +41,7 @@ class FormFixture : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<TFormEdit> form_;
   QStringList messages_;
+  QStringList asked_;  // the questions Answer answered, in order
 
   QString AppDir() const { return dir_->filePath("app"); }
   TScreenControl* Area() const { return form_->XBox; }
@@ -74,8 +75,8 @@ class FormFixture : public QObject {
     if (action->isEnabled()) action->trigger();
     form_->PopupMenu->hide();
   }
-  // Runs `act` and answers the modal windows it opens, in order: the unsaved-work question with
-  // a button's text ("Save", "Discard", "Cancel"), a file dialog with a file typed into its name
+  // Runs `act` and answers the modal windows it opens, in order: a question with a button's
+  // text ("Save", "Discard", "Cancel", "Replace") or "Enter" (its default button), a file dialog with a file typed into its name
   // box ("" cancels it). A dialog is tried again until it closes, as it may still be reading its
   // folder. Every answer must have been used.
   void Answer(const QStringList& answers, const std::function<void()>& act) {
@@ -86,6 +87,12 @@ class FormFixture : public QObject {
       if (!w || !w->isVisible() || next >= answers.size()) return;
       const QString a = answers[next];
       if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        asked_ << box->text();
+        if (a == "Enter") {  // the default button, from the keyboard
+          ++next;
+          QTest::keyClick(box, Qt::Key_Return);
+          return;
+        }
         for (QAbstractButton* b : box->buttons())
           if (b->text().remove('&') == a) {
             ++next;
@@ -141,6 +148,7 @@ class FormFixture : public QObject {
     }
     form_ = std::make_unique<TFormEdit>(AppDir());
     messages_.clear();
+    asked_.clear();
     form_->MessageHook = [this](const QString& m) { messages_ << m; };
     form_->show();
     QTRY_COMPARE(form_->Meshes.size(), size_t(1));  // the sky mesh, once the start timer ran

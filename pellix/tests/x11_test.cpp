@@ -1,7 +1,8 @@
 // The real program in a real X window: an Xvfb server of its own, the pointer and keys sent by
 // xdotool as a user's hand would (with no window manager, keys go to the window under the
 // pointer). Draws a triangle, zooms, pans, drags a point, undoes and redoes, saves through the
-// dialog and checks the bytes of the file. Skipped when Xvfb is not installed.
+// dialog and checks the bytes of the file; Escape closes the open texture list before it exits.
+// Skipped when Xvfb is not installed.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -119,6 +120,15 @@ class X11Test : public QObject {
     // Closing the dialog left no window with the keys (no window manager gives them back): a
     // click on the panel below the drawing area does, as it would for a user.
     Xdo("mousemove 900 718 click 1");
+    // The texture list dropped down (a window of its own over the panel): Escape closes the
+    // list and nothing more.
+    const auto windows = [&] { return Xdo("search --onlyvisible --class .", 0).split('\n', Qt::SkipEmptyParts).size(); };
+    const int before = windows();
+    Xdo("mousemove 398 724 click 1", 500);
+    QCOMPARE(windows(), before + 1);
+    Xdo("key Escape", 500);
+    QCOMPARE(windows(), before);
+    QVERIFY2(pellix.state() == QProcess::Running, "the Escape that closed the texture list ended the program");
     Xdo("key Escape");  // saved: exits without asking
     QVERIFY(pellix.waitForFinished(10000));
     QCOMPARE(pellix.exitStatus(), QProcess::NormalExit);

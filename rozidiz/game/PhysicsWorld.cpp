@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <tuple>
 
 #include "game/Terrain.h"
@@ -137,6 +138,151 @@ constexpr float kTouch = 0.5f;  // a manifold point this close (pixels) counts a
 // Two contact normals of one pair closer than about 20 degrees are the same contact.
 constexpr float kSameFace = 0.94f;
 
+// The terrain's triangle mesh. Bullet's internal edge utility finds each triangle's neighbours by
+// asking the mesh for every triangle whose box overlaps the triangle's box, which is quadratic
+// when long walls cross (a box spanning the field overlaps nearly all others). Only triangles
+// that share a corner can share an edge, so while the edge info is generated this shape answers
+// those questions from a table of corners instead, in the order the tree itself would give the
+// same triangles (the order of their leaves), so the edge info comes out exactly the same.
+class TerrainMeshShape : public btBvhTriangleMeshShape {
+ public:
+  TerrainMeshShape(btStridingMeshInterface* mesh, const std::vector<float>& vertices,
+                   const std::vector<int>& indices)
+      : btBvhTriangleMeshShape(mesh, true), vertices_(vertices), indices_(indices) {}
+
+  void generateEdgeInfo(btTriangleInfoMap* map) {
+    const int triangles = static_cast<int>(indices_.size() / 3);
+    // Corners by position (the level's coordinates are whole numbers, so equal positions are
+    // exactly equal floats, as Bullet's sharing threshold of 1e-4 sees them).
+    const size_t vertexCount = vertices_.size() / 3;
+    std::vector<int> cornerOfVertex(vertexCount);
+    {
+      // Open addressing over the vertices: each slot holds the first vertex of a position + 1.
+      size_t slots = 16;
+      while (slots < 2 * vertexCount) slots *= 2;
+      std::vector<int> table(slots, 0);
+      std::vector<int> idOfFirst(vertexCount, -1);
+      int ids = 0;
+      for (size_t i = 0; i < vertexCount; ++i) {
+        const float* v = &vertices_[3 * i];
+        size_t h = hashOf(v) & (slots - 1);
+        for (;; h = (h + 1) & (slots - 1)) {
+          const int first = table[h] - 1;
+          if (first < 0) {
+            table[h] = static_cast<int>(i) + 1;
+            idOfFirst[i] = ids;
+            cornerOfVertex[i] = ids++;
+            break;
+          }
+          const float* w = &vertices_[3 * static_cast<size_t>(first)];
+          if (v[0] == w[0] && v[1] == w[1] && v[2] == w[2]) {
+            cornerOfVertex[i] = idOfFirst[static_cast<size_t>(first)];
+            break;
+          }
+        }
+      }
+      start_.assign(static_cast<size_t>(ids) + 1, 0);
+    }
+    cornerOf_.resize(indices_.size());
+    for (size_t i = 0; i < indices_.size(); ++i) cornerOf_[i] = cornerOfVertex[static_cast<size_t>(indices_[i])];
+    // The triangles at each corner, as one array with a start per corner.
+    for (int c : cornerOf_) ++start_[static_cast<size_t>(c) + 1];
+    for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    atCorner_.resize(cornerOf_.size());
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    for (size_t i = 0; i < cornerOf_.size(); ++i)
+      atCorner_[static_cast<size_t>(fill[static_cast<size_t>(cornerOf_[i])]++)] = static_cast<int>(i / 3);
+    // Where each triangle's leaf lies in the tree's node array: the tree reports overlapping
+    // triangles in that order. The array has unused (zeroed) nodes after the tree's own, which
+    // look like leaves of triangle 0, so the first leaf of a triangle is the one that counts.
+    leafRank_.assign(static_cast<size_t>(triangles), -1);
+    const auto& nodes = getOptimizedBvh()->getQuantizedNodeArray();
+    for (int n = 0; n < nodes.size(); ++n) {
+      if (!nodes[n].isLeafNode() || nodes[n].getPartId() != 0) continue;
+      const int t = nodes[n].getTriangleIndex();
+      if (t < triangles && leafRank_[static_cast<size_t>(t)] < 0) leafRank_[static_cast<size_t>(t)] = n;
+    }
+    seen_.assign(static_cast<size_t>(triangles), -1);
+    shared_.assign(static_cast<size_t>(triangles), 0);
+    next_ = 0;
+    btGenerateInternalEdgeInfo(this, map);
+    next_ = -1;
+    std::vector<int>().swap(start_);
+    std::vector<int>().swap(atCorner_);
+    std::vector<int>().swap(cornerOf_);
+    std::vector<int>().swap(leafRank_);
+    std::vector<int>().swap(seen_);
+    std::vector<int>().swap(shared_);
+  }
+
+  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                           const btVector3& aabbMax) const override {
+    // The edge utility asks once per triangle, in triangle order, with the triangle's own box;
+    // any other question (or a box that is not the expected one) goes to the tree.
+    const int triangles = static_cast<int>(indices_.size() / 3);
+    if (next_ < 0 || next_ >= triangles || !isBoxOf(next_, aabbMin, aabbMax)) {
+      next_ = -1;
+      btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
+      return;
+    }
+    const int a = next_++;
+    // Only a triangle with two corners on this one's can share an edge with it; the others
+    // (one corner, or none) leave the edge info as it is.
+    candidates_.clear();
+    for (int k = 0; k < 3; ++k) {
+      const int c = cornerOf_[3 * static_cast<size_t>(a) + static_cast<size_t>(k)];
+      for (int i = start_[static_cast<size_t>(c)]; i < start_[static_cast<size_t>(c) + 1]; ++i) {
+        const size_t b = static_cast<size_t>(atCorner_[static_cast<size_t>(i)]);
+        if (seen_[b] != a) {
+          seen_[b] = a;
+          shared_[b] = 0;
+        }
+        if (++shared_[b] == 2) candidates_.push_back(static_cast<int>(b));
+      }
+    }
+    if (candidates_.size() > 1)
+      std::sort(candidates_.begin(), candidates_.end(), [this](int x, int y) {
+        return leafRank_[static_cast<size_t>(x)] < leafRank_[static_cast<size_t>(y)];
+      });
+    for (int b : candidates_) {
+      btVector3 corners[3];
+      for (int k = 0; k < 3; ++k) {
+        const float* v = &vertices_[3 * static_cast<size_t>(indices_[3 * static_cast<size_t>(b) + static_cast<size_t>(k)])];
+        corners[k].setValue(v[0], v[1], v[2]);
+      }
+      callback->processTriangle(corners, 0, b);
+    }
+  }
+
+ private:
+  static size_t hashOf(const float* v) {
+    const float p[3] = {v[0] + 0.0f, v[1] + 0.0f, v[2] + 0.0f};  // -0 and 0 are one position
+    uint32_t b[3];
+    std::memcpy(b, p, sizeof b);
+    uint64_t h = b[0] * 0x9E3779B97F4A7C15ull;
+    h = (h ^ b[1]) * 0xC2B2AE3D27D4EB4Full;
+    h = (h ^ b[2]) * 0x165667B19E3779F9ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+
+  bool isBoxOf(int t, const btVector3& lo, const btVector3& hi) const {
+    btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    for (int k = 0; k < 3; ++k) {
+      const float* v = &vertices_[3 * static_cast<size_t>(indices_[3 * static_cast<size_t>(t) + static_cast<size_t>(k)])];
+      const btVector3 p(v[0], v[1], v[2]);
+      mn.setMin(p);
+      mx.setMax(p);
+    }
+    return mn == lo && mx == hi;
+  }
+
+  const std::vector<float>& vertices_;
+  const std::vector<int>& indices_;
+  std::vector<int> start_, atCorner_, cornerOf_, leafRank_;
+  mutable std::vector<int> seen_, shared_, candidates_;
+  mutable int next_ = -1;  // the triangle the edge utility asks about next; -1: not generating
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -155,7 +301,7 @@ struct PhysicsWorld::Impl {
   std::vector<float> meshVertices;
   std::vector<int> meshIndices;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-  std::unique_ptr<btBvhTriangleMeshShape> meshShape;
+  std::unique_ptr<TerrainMeshShape> meshShape;
   std::unique_ptr<btTriangleInfoMap> meshInfo;
   std::unique_ptr<btRigidBody> meshBody;
 
@@ -334,6 +480,8 @@ void PhysicsWorld::SetTerrain(Terrain* terrain) {
   // Bullet gets the vertices without their fourth component, and only the triangles with an
   // area: a zero-length segment would give it a triangle without a normal.
   const Terrain::Vertex* v = terrain->vertices();
+  impl_->meshVertices.reserve(3 * static_cast<size_t>(terrain->vertexCount()));
+  impl_->meshIndices.reserve(3 * static_cast<size_t>(terrain->triangleCount()));
   for (int i = 0; i < terrain->vertexCount(); ++i) {
     impl_->meshVertices.insert(impl_->meshVertices.end(), {v[i].x, v[i].y, v[i].z});
   }
@@ -356,9 +504,10 @@ void PhysicsWorld::SetTerrain(Terrain* terrain) {
       triangles, impl_->meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
       static_cast<int>(impl_->meshVertices.size() / 3), impl_->meshVertices.data(),
       3 * static_cast<int>(sizeof(float)));
-  impl_->meshShape = std::make_unique<btBvhTriangleMeshShape>(impl_->meshArray.get(), true);
+  impl_->meshShape =
+      std::make_unique<TerrainMeshShape>(impl_->meshArray.get(), impl_->meshVertices, impl_->meshIndices);
   impl_->meshInfo = std::make_unique<btTriangleInfoMap>();
-  btGenerateInternalEdgeInfo(impl_->meshShape.get(), impl_->meshInfo.get());
+  impl_->meshShape->generateEdgeInfo(impl_->meshInfo.get());
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, impl_->meshShape.get(), btVector3(0, 0, 0));
   info.m_restitution = 0;
   impl_->meshBody = std::make_unique<btRigidBody>(info);
@@ -367,6 +516,39 @@ void PhysicsWorld::SetTerrain(Terrain* terrain) {
   impl_->meshBody->setUserPointer(nullptr);
   impl_->meshBody->setUserIndex2(-1);
   impl_->world->addRigidBody(impl_->meshBody.get());
+}
+
+namespace {
+
+// FNV-1a over every triangle's edge info (flags and the three angles, bit for bit).
+uint64_t digestOf(const btTriangleInfoMap& map, int triangles) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
+  };
+  for (int t = 0; t < triangles; ++t) {
+    const btTriangleInfo* info = map.find(btHashInt(t));
+    const int present = info ? 1 : 0;
+    mix(&present, sizeof present);
+    if (!info) continue;
+    mix(&info->m_flags, sizeof info->m_flags);
+    mix(&info->m_edgeV0V1Angle, sizeof(btScalar));
+    mix(&info->m_edgeV1V2Angle, sizeof(btScalar));
+    mix(&info->m_edgeV2V0Angle, sizeof(btScalar));
+  }
+  return h;
+}
+
+}  // namespace
+
+uint64_t PhysicsWorld::terrainEdgeDigest(bool bulletsOwnSearch) const {
+  if (!impl_->meshShape || !impl_->meshInfo) return 0;
+  const int triangles = static_cast<int>(impl_->meshIndices.size() / 3);
+  if (!bulletsOwnSearch) return digestOf(*impl_->meshInfo, triangles);
+  btBvhTriangleMeshShape plain(impl_->meshArray.get(), true);
+  btTriangleInfoMap map;
+  btGenerateInternalEdgeInfo(&plain, &map);
+  return digestOf(map, triangles);
 }
 
 bool PhysicsWorld::Join(Body* a, Body* b, float jx, float jy) {

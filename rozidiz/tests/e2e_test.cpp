@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -56,14 +57,23 @@ class E2E : public ::testing::Test {
   }
   fs::path userDir() const { return xdg / "tarvost" / "Rozidiz"; }
 
-  // Runs program with the script text; XDG_DATA_HOME = xdg unless overridden.
-  Result run(const std::string& script, const fs::path& program = exe(), const std::string& xdgValue = "") {
+  // Runs program with the script text; XDG_DATA_HOME = xdg unless overridden. asOther: as a
+  // user other than the owner of the files (when the test runs as root, as nobody, whose the
+  // user folder then is), so that a file of mode 000 cannot be read.
+  Result run(const std::string& script, const fs::path& program = exe(), const std::string& xdgValue = "",
+             bool asOther = false) {
     fs::path s = dir / "script.txt";
     std::ofstream(s) << script;
     fs::path err = dir / "stderr.txt";
+    std::string prefix;
+    if (asOther && ::geteuid() == 0) {
+      fs::create_directories(userDir());
+      std::system(("chown -R 65534:65534 '" + xdg.string() + "'").c_str());
+      prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
     std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy PLATFORM_SCRIPT='" + s.string() +
-                      "' XDG_DATA_HOME='" + (xdgValue.empty() ? xdg.string() : xdgValue) + "' '" +
-                      program.string() + "' 2>'" + err.string() + "' >/dev/null";
+                      "' XDG_DATA_HOME='" + (xdgValue.empty() ? xdg.string() : xdgValue) + "' " + prefix +
+                      "'" + program.string() + "' 2>'" + err.string() + "' >/dev/null";
     Result r;
     int st = std::system(cmd.c_str());
     r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -84,11 +94,12 @@ class E2E : public ::testing::Test {
     return level;
   }
 
-  // A copy of the program with its data and this level as the only one (data/ter/0.ter).
-  fs::path programWithLevel(const rozidiz::TerrainFile& level) {
+  // A copy of the program with its data and this level as the only one (data/ter/0.ter);
+  // without data.zip when withPack is false (the data folder beside it holds the same files).
+  fs::path programWithLevel(const rozidiz::TerrainFile& level, bool withPack = true) {
     fs::path program = lonelyProgram(dir);
     const fs::path folder = program.parent_path();
-    fs::copy_file(exe().parent_path() / "data.zip", folder / "data.zip");
+    if (withPack) fs::copy_file(exe().parent_path() / "data.zip", folder / "data.zip");
     fs::copy_file(exe().parent_path() / "controller.txt", folder / "controller.txt");
     fs::create_directories(folder / "data/ter");
     for (const auto& e : fs::directory_iterator(exe().parent_path() / "data"))
@@ -235,28 +246,142 @@ TEST_F(E2E, F5SavesANumberedScreenshotInTheUserFolder) {
   EXPECT_TRUE(fs::exists(userDir() / "shot001.png")) << r.log;
 }
 
-TEST_F(E2E, JunkSettingsAreLoggedAndIgnored) {
+// Junk values are logged and read as 0; a line that is no setting makes the file damaged: it
+// is kept beside itself before the profile screen rewrites it (naming a pilot saves the
+// selection), and the rewrite keeps what could be read.
+TEST_F(E2E, JunkSettingsAreLoggedAndADamagedFileIsKept) {
   fs::create_directories(userDir());
-  std::ofstream(userDir() / "game.cfg", std::ios::binary)
-      << "[options]\nfullscreen=yes please\nsoundvolume=loud\n\x01\x02\xff\xfe junk line\n[profile]\nselect=x\n";
-  Result r = run("wait 300\n");
+  const std::string junk =
+      "[options]\nfullscreen=yes please\nsoundvolume=loud\nmusicvolume=35\n\x01\x02\xff\xfe junk line\n"
+      "[profile]\nselect=x\n";
+  std::ofstream(userDir() / "game.cfg", std::ios::binary) << junk;
+  Result r = run("wait 1500\n" + std::string(kProfileButton) + "wait 1200\n" + clickRow(1) +
+                 "text Bo\nwait 100\nkey tap Return\nwait 300\n");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.log.find("fullscreen = 'yes please' is not a number"), std::string::npos) << r.log;
   EXPECT_NE(r.log.find("soundvolume = 'loud' is not a number"), std::string::npos);
-  expectInOrder(r.log, {"QOR Engine ver. 1.40", "Loading 100%...", "  In game time: 00:00:00"});
+  const fs::path cfg = userDir() / "game.cfg";
+  EXPECT_NE(r.log.find("Settings file " + cfg.string() + " is damaged (line 5 is not a section, a key or a comment)"),
+            std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("The damaged settings file " + cfg.string() + " is kept as " + cfg.string() + ".damaged."),
+            std::string::npos) << r.log;
+  EXPECT_EQ(readText(userDir() / "game.cfg.damaged"), junk);
+  const std::string now = readText(cfg);
+  EXPECT_NE(now.find("musicvolume = 35"), std::string::npos) << now;
+  EXPECT_NE(now.find("select = 1"), std::string::npos) << now;
+  expectInOrder(r.log, {"QOR Engine ver. 1.40", "Loading 100%..."});
 }
 
-TEST_F(E2E, MissingPackStartsAndSaysSo) {
-  fs::path program = lonelyProgram(dir);
+// A player file that is there but cannot be read (mode 000, the program run as another user):
+// the run goes on with defaults and no pilots, says so in the log and on standard error (the
+// message box's text), and writes over neither file, although a pilot is named (a profile save
+// and a settings write).
+TEST_F(E2E, UnreadablePlayerFilesAreNeverWrittenOver) {
+  writeAnn(120, 75);
+  std::ofstream(userDir() / "game.cfg") << "[options]\nfullscreen=0\nsoundvolume=30\nmusicvolume=40\n[profile]\nselect=0\n";
+  const std::string profiles = readText(userDir() / "profile.dat"), settings = readText(userDir() / "game.cfg");
+  for (const char* name : {"profile.dat", "game.cfg"})
+    fs::permissions(userDir() / name, fs::perms::none);
+  Result r = run("wait 1500\n" + std::string(kProfileButton) + "wait 1200\n" + clickRow(1) +
+                     "text Bo\nwait 100\nkey tap Return\nwait 300\n",
+                 exe(), "", true);
+  EXPECT_EQ(r.code, 0) << r.err;
+  for (const char* name : {"profile.dat", "game.cfg"}) fs::permissions(userDir() / name, fs::perms::owner_read);
+  EXPECT_EQ(readText(userDir() / "profile.dat"), profiles);
+  EXPECT_EQ(readText(userDir() / "game.cfg"), settings);
+  for (const std::string& line :
+       {"Settings file " + (userDir() / "game.cfg").string() + " cannot be read (Permission denied)",
+        "Profile file '" + (userDir() / "profile.dat").string() + "' cannot be read (Permission denied)"}) {
+    EXPECT_NE(r.log.find(line), std::string::npos) << line << "\n" << r.log;
+    EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+  }
+  EXPECT_NE(r.log.find("Profiles are not saved in this run"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("Settings are not saved in this run"), std::string::npos) << r.log;
+  EXPECT_FALSE(fs::exists(userDir() / "profile.dat.damaged"));
+}
+
+// Damaged or missing data: each names the file and the problem in the log; where the program
+// cannot run as meant the line is the message (standard error here, headless); without its
+// data it does not start and ends with 1. Otherwise it runs as before.
+TEST_F(E2E, DamagedDataIsNamedAndToldToThePlayer) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& folder)> damage;  // the program's folder
+    std::string line;
+    bool told;
+    int code;
+    bool asOther = false;
+  };
+  auto write = [](const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  const std::string font = readText(exe().parent_path() / "data/default.fnt");
+  const std::vector<Case> cases = {
+      {"layout garbage", [&](const fs::path& f) { write(f / "data/gui.res", std::string("\x7f\x45\x4c\x46\x02\x01\x00\x00 x", 12)); },
+       "Layout file data/gui.res is damaged (it holds NUL bytes)", true, 0},
+      {"layout text garbage", [&](const fs::path& f) { write(f / "data/gui.res", "[mainmenu.btn_play]\nx=400\nthis is not a layout\n"); },
+       "Layout file data/gui.res is damaged (line 3 is not a section, a key or a comment)", true, 0},
+      {"layout unreadable", [](const fs::path& f) { fs::permissions(f / "data/gui.res", fs::perms::none); },
+       "Layout file data/gui.res cannot be read (Permission denied)", true, 0, true},
+      {"font truncated", [&](const fs::path& f) { write(f / "data/default.fnt", font.substr(0, 300)); },
+       "Font 'data/default.fnt' is damaged: 6 of ", true, 0},
+      {"font garbage", [&](const fs::path& f) { write(f / "data/default.fnt", std::string(2000, '\0')); },
+       "Font 'data/default.fnt' is damaged: it has no glyphs.", true, 0},
+      {"font missing", [](const fs::path& f) { fs::remove(f / "data/default.fnt"); },
+       "Font 'data/default.fnt' not found.", true, 0},
+      {"no level 0", [](const fs::path& f) { fs::remove(f / "data/ter/0.ter"); },
+       "Terrain not found: data/ter/0.ter (the first level): there is no level to play.", true, 0},
+      {"junk after a level", [&](const fs::path& f) { std::ofstream(f / "data/ter/0.ter", std::ios::binary | std::ios::app) << "junk!"; },
+       "Terrain file data/ter/0.ter has 5 byte(s) after its last segment; they are ignored.", false, 0},
+      {"no data", [](const fs::path& f) {
+         fs::remove(f / "data.zip");
+         fs::remove_all(f / "data");
+       },
+       "The game cannot start: its data is missing", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(xdg);
+    fs::remove_all(dir / "bin");
+    const fs::path program = programWithLevel(flatFloor(400));
+    c.damage(program.parent_path());
+    Result r = run("wait 500\n", program, "", c.asOther);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE(r.log.find(c.line), std::string::npos) << r.log;
+    EXPECT_EQ(r.err.find(c.line) != std::string::npos, c.told) << r.err;
+    if (c.code == 0) expectInOrder(r.log, {"Loading 100%...", "  In game time: 00:00:00"});
+  }
+}
+
+// Bytes after the last profile are noted, and the file is kept as it was before it is
+// rewritten (they would be lost).
+TEST_F(E2E, JunkAfterTheProfilesIsNotedAndKept) {
+  writeAnn();
+  std::ofstream(userDir() / "profile.dat", std::ios::binary | std::ios::app) << "junk";
+  const std::string before = readText(userDir() / "profile.dat");
+  Result r = run("wait 1500\n" + std::string(kProfileButton) + "wait 1200\n" + clickRow(1) +
+                 "text Bo\nwait 100\nkey tap Return\nwait 300\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.log.find("has 4 byte(s) after its last profile; they are ignored"), std::string::npos) << r.log;
+  EXPECT_EQ(readText(userDir() / "profile.dat.damaged"), before);
+  auto profiles = profilesIn(userDir() / "profile.dat");
+  ASSERT_EQ(profiles.size(), 2u);
+  EXPECT_EQ(valueOf(profiles[0], L"_PLAYERNAME_")->text, L"Ann");
+  EXPECT_EQ(valueOf(profiles[1], L"_PLAYERNAME_")->text, L"Bo");
+}
+
+TEST_F(E2E, MissingPackStartsFromTheDataFolderAndSaysSo) {
+  fs::path program = programWithLevel(flatFloor(400), false);
   Result r = run("wait 300\n", program);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.log.find("Resource pack not found: " + (program.parent_path() / "data.zip").string()), std::string::npos)
       << r.log;
   expectInOrder(r.log, {"QOR Engine ver. 1.40", "Loading 100%...", "  In game time: 00:00:00"});
+  EXPECT_EQ(r.log.find("Can't find resource"), std::string::npos) << r.log;
 }
 
 TEST_F(E2E, UnusableUserFolderStartsAndSaysSo) {
-  fs::path program = lonelyProgram(dir);
+  fs::path program = programWithLevel(flatFloor(400));
   fs::path file = dir / "not-a-folder";
   std::ofstream(file) << "x";
   Result r = run("wait 300\n", program, file.string());

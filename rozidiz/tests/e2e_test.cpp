@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -574,7 +575,8 @@ struct XServer {
 // The program in real time (no script) in a window on the display; ends it at destruction.
 struct WindowedRun {
   pid_t pid = -1;
-  WindowedRun(const std::string& display, const fs::path& xdg) {
+  int code = -1;  // the exit code once it ended by itself
+  WindowedRun(const std::string& display, const fs::path& xdg, const fs::path& program = exe()) {
     pid = ::fork();
     if (pid == 0) {
       ::setenv("DISPLAY", display.c_str(), 1);
@@ -582,8 +584,8 @@ struct WindowedRun {
       ::setenv("SDL_AUDIODRIVER", "dummy", 1);
       ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
       ::unsetenv("PLATFORM_SCRIPT");
-      const std::string program = exe().string();
-      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      const std::string path = program.string();
+      ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
   }
@@ -593,7 +595,8 @@ struct WindowedRun {
       int status = 0;
       if (::waitpid(pid, &status, WNOHANG) == pid) {
         pid = -1;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code == 0;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -605,6 +608,18 @@ struct WindowedRun {
     ::waitpid(pid, nullptr, 0);
   }
 };
+
+// The output of a command (its first 64 KiB).
+std::string output(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0 && out.size() < 65536) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
 
 // Waits up to 30 s for the file to hold the text.
 bool fileGetsText(const fs::path& file, const std::string& text) {
@@ -727,4 +742,32 @@ TEST_F(E2E, ControllerPlaysFromTheMenuAndLands) {
   ASSERT_EQ(p.w, 800);
   EXPECT_EQ(p.at(50, 12) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(p.at(108, 12) & 0xFFFFFF, 0xFF0000u);
+}
+
+// Without its data the program shows why in a message box on the screen (not the blank window
+// it showed before) and, once the player closes it, ends with 1.
+TEST_F(E2E, WithoutDataAMessageBoxSaysWhyThenTheProgramEnds) {
+  if (std::system("command -v xdotool >/dev/null && command -v Xvfb >/dev/null") != 0)
+    GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps)";
+  XServer x;
+  ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+  WindowedRun game(x.display, xdg, lonelyProgram(dir));
+  // Two windows carry the title: the game's (class "rozidiz") and the box (no class).
+  int bx = 0, by = 0, bw = 0, bh = 0;
+  for (int i = 0; i < 200 && bw == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::istringstream tree(output("DISPLAY=" + x.display + " xwininfo -root -tree 2>/dev/null"));
+    for (std::string line; std::getline(tree, line);) {
+      const size_t at = line.find("\"Rozidiz\": ()");
+      if (at != std::string::npos)
+        std::sscanf(line.c_str() + at + 14, "%dx%d+%d+%d", &bw, &bh, &bx, &by);
+    }
+  }
+  ASSERT_GT(bw, 0) << "no message box appeared (SDL's X11 box needs the X core fonts, xfonts-base)";
+  EXPECT_FALSE(game.ended(1)) << "the program waits for the player";
+  // Its one button, OK, sits centred at the bottom of the box.
+  ASSERT_TRUE(x.xdotool("mousemove " + std::to_string(bx + bw / 2) + " " + std::to_string(by + bh - 28) + " click 1"));
+  game.ended(10);
+  EXPECT_EQ(game.code, 1);
+  EXPECT_NE(readText(userDir() / "game.log").find("The game cannot start: its data is missing"), std::string::npos);
 }

@@ -138,6 +138,19 @@ constexpr float kTouch = 0.5f;  // a manifold point this close (pixels) counts a
 // Two contact normals of one pair closer than about 20 degrees are the same contact.
 constexpr float kSameFace = 0.94f;
 
+// Bullet's edge info map, with room for every triangle made at once: grown an entry at a time
+// it rebuilds its tables at every doubling.
+class TerrainEdgeInfo : public btTriangleInfoMap {
+ public:
+  void reserve(int entries) {
+    int capacity = 16;
+    while (capacity < entries) capacity *= 2;
+    m_valueArray.reserve(capacity);
+    m_keyArray.reserve(capacity);
+    growTables(btHashInt(0));
+  }
+};
+
 // The terrain's triangle mesh. Bullet's internal edge utility finds each triangle's neighbours by
 // asking the mesh for every triangle whose box overlaps the triangle's box, which is quadratic
 // when long walls cross (a box spanning the field overlaps nearly all others). Only triangles
@@ -302,7 +315,7 @@ struct PhysicsWorld::Impl {
   std::vector<int> meshIndices;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::unique_ptr<TerrainMeshShape> meshShape;
-  std::unique_ptr<btTriangleInfoMap> meshInfo;
+  std::unique_ptr<TerrainEdgeInfo> meshInfo;
   std::unique_ptr<btRigidBody> meshBody;
 
   // Velocities before the solver, by body slot (user index 2), for the contact speeds.
@@ -506,7 +519,8 @@ void PhysicsWorld::SetTerrain(Terrain* terrain) {
       3 * static_cast<int>(sizeof(float)));
   impl_->meshShape =
       std::make_unique<TerrainMeshShape>(impl_->meshArray.get(), impl_->meshVertices, impl_->meshIndices);
-  impl_->meshInfo = std::make_unique<btTriangleInfoMap>();
+  impl_->meshInfo = std::make_unique<TerrainEdgeInfo>();
+  impl_->meshInfo->reserve(triangles);
   impl_->meshShape->generateEdgeInfo(impl_->meshInfo.get());
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, impl_->meshShape.get(), btVector3(0, 0, 0));
   info.m_restitution = 0;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -70,13 +71,18 @@ void BM_LoadLevel(benchmark::State& state) {
   const fs::path dir = levelOf(crossing, n);
   {
     LevelRunner run(dir);
+    const std::clock_t start = std::clock();
     for (auto _ : state) {
       if (!run.start(0)) {
         state.SkipWithError("the level did not load");
         break;
       }
     }
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     state.counters["segments"] = static_cast<double>(run.game().terrain()->segments().size());
+    // Processor time of one load of 200,000 segments against its 0.5 s.
+    if (n == 200000 && state.iterations() > 0)
+      state.counters["share_of_budget_pct"] = seconds / static_cast<double>(state.iterations()) / 0.5 * 100.0;
   }
   state.SetLabel(crossing ? "crossing walls" : "joined chain");
   std::error_code ec;

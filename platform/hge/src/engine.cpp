@@ -464,6 +464,8 @@ class Engine final : public HGE {
     ini_ = core::IniFile();
     junkReported_.clear();
     iniReadOnly_ = iniDamaged_ = iniRefusalLogged_ = false;
+    if (error_ == iniError_) error_.clear();  // said of the file set before
+    iniError_.clear();
     if (name.empty()) return;
     fs::path p = core::mapWindowsPath(hge::toUtf8(name));
     core::removeStaleTempFiles(p);  // the settings are rewritten crash-safely (iniSave)
@@ -472,8 +474,8 @@ class Engine final : public HGE {
     const hge::ReadResult read = hge::readWholeFile(p, bytes, &why);
     if (read == hge::ReadResult::Unreadable) {
       iniReadOnly_ = true;
-      error_ = hge::format(L"Settings file %S cannot be read (%S); default settings are used, and the "
-                           L"file is left as it is.", p.string().c_str(), why.c_str());
+      iniError_ = error_ = hge::format(L"Settings file %S cannot be read (%S); default settings are used, "
+                                       L"and the file is left as it is.", p.string().c_str(), why.c_str());
       log(L"%s", error_.c_str());
     }
     ini_.load(p);  // sets the path; a missing or unreadable file leaves the settings empty
@@ -1454,6 +1456,7 @@ class Engine final : public HGE {
   bool iniReadOnly_ = false;       // the settings file is there but could not be read
   bool iniDamaged_ = false;        // it was read as damaged and has not been kept as a copy yet
   bool iniRefusalLogged_ = false;  // a save refused in this run has been logged
+  std::wstring iniError_;          // the error message said of the settings file, if any
   std::set<std::string> junkReported_;
   std::wstring iniString_;
 

@@ -318,7 +318,7 @@ TEST_F(E2E, DamagedDataIsNamedAndToldToThePlayer) {
   };
   const std::string font = readText(exe().parent_path() / "data/default.fnt");
   const std::vector<Case> cases = {
-      {"layout garbage", [&](const fs::path& f) { write(f / "data/gui.res", std::string("\x7f\x45\x4c\x46\x02\x01\x00\x00 x", 12)); },
+      {"layout garbage", [&](const fs::path& f) { write(f / "data/gui.res", std::string("\x7f\x45\x4c\x46\x02\x01\x00\x00 x", 10)); },
        "Layout file data/gui.res is damaged (it holds NUL bytes)", true, 0},
       {"layout text garbage", [&](const fs::path& f) { write(f / "data/gui.res", "[mainmenu.btn_play]\nx=400\nthis is not a layout\n"); },
        "Layout file data/gui.res is damaged (line 3 is not a section, a key or a comment)", true, 0},

@@ -752,22 +752,35 @@ TEST_F(E2E, WithoutDataAMessageBoxSaysWhyThenTheProgramEnds) {
   XServer x;
   ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
   WindowedRun game(x.display, xdg, lonelyProgram(dir));
-  // Two windows carry the title: the game's (class "rozidiz") and the box (no class).
-  int bx = 0, by = 0, bw = 0, bh = 0;
-  for (int i = 0; i < 200 && bw == 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Two windows carry the title: the game's (class "rozidiz") and the box (no class). Its one
+  // button, OK, sits centred at its bottom. Where the box is, and whether it is mapped yet, is
+  // asked again before every click (a click while it is being placed may be missed).
+  auto findBox = [&x](int& bx, int& by, int& bw, int& bh) {
     std::istringstream tree(output("DISPLAY=" + x.display + " xwininfo -root -tree 2>/dev/null"));
     for (std::string line; std::getline(tree, line);) {
       const size_t at = line.find("\"Rozidiz\": ()");
-      if (at != std::string::npos)
-        std::sscanf(line.c_str() + at + 14, "%dx%d+%d+%d", &bw, &bh, &bx, &by);
+      if (at == std::string::npos) continue;
+      const size_t from = line.find_first_not_of(' ');
+      const std::string id = line.substr(from, line.find(' ', from) - from);
+      if (output("DISPLAY=" + x.display + " xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos &&
+          std::sscanf(line.c_str() + at + 14, "%dx%d+%d+%d", &bw, &bh, &bx, &by) == 4)
+        return true;
     }
+    return false;
+  };
+  int bx = 0, by = 0, bw = 0, bh = 0;
+  bool seen = false;
+  for (int i = 0; i < 200 && !seen; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    seen = findBox(bx, by, bw, bh);
   }
-  ASSERT_GT(bw, 0) << "no message box appeared (SDL's X11 box needs the X core fonts, xfonts-base)";
+  ASSERT_TRUE(seen) << "no message box appeared (SDL's X11 box needs the X core fonts, xfonts-base)";
   EXPECT_FALSE(game.ended(1)) << "the program waits for the player";
-  // Its one button, OK, sits centred at the bottom of the box.
-  ASSERT_TRUE(x.xdotool("mousemove " + std::to_string(bx + bw / 2) + " " + std::to_string(by + bh - 28) + " click 1"));
-  game.ended(10);
+  for (int i = 0; i < 10 && game.pid > 0; ++i) {
+    if (findBox(bx, by, bw, bh))
+      x.xdotool("mousemove " + std::to_string(bx + bw / 2) + " " + std::to_string(by + bh - 28) + " click 1");
+    game.ended(2);
+  }
   EXPECT_EQ(game.code, 1);
   EXPECT_NE(readText(userDir() / "game.log").find("The game cannot start: its data is missing"), std::string::npos);
 }

@@ -6,6 +6,7 @@
 #include "uLevel.h"
 
 #include <core/files.h>
+#include <core/message.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -61,6 +62,30 @@ std::string ReadOrStop(const std::string& name) {
   return std::string(bytes->begin(), bytes->end());
 }
 
+// A decimal integer in the 32-bit range, blanks around it allowed: what the engine's conversion
+// reads as written (anything else it reads as 0).
+bool IsNumber(const std::string& line) {
+  const size_t a = line.find_first_not_of(" \t"), b = line.find_last_not_of(" \t");
+  if (a == std::string::npos) return false;
+  size_t i = a + (line[a] == '-' || line[a] == '+' ? 1 : 0);
+  if (i > b) return false;
+  long long v = 0;
+  for (; i <= b; ++i) {
+    if (line[i] < '0' || line[i] > '9') return false;
+    v = v * 10 + (line[i] - '0');
+    if (v > 2147483648LL) return false;
+  }
+  return line[a] == '-' ? v <= 2147483648LL : v <= 2147483647LL;
+}
+
+// A line as it can be shown in a message: at most 40 characters, other bytes than printable
+// ASCII as '?'.
+std::string Printable(const std::string& line) {
+  std::string out;
+  for (char c : line.substr(0, 40)) out += (c >= 32 && c < 127) ? c : '?';
+  return line.size() > 40 ? out + "..." : out;
+}
+
 // The file's lines in order (line ends CR LF, LF or a lone CR, as the run time's text files
 // read them), each converted by the engine when it is read. Past the end a line reads as 0,
 // as a text file read at its end gives empty lines; the first such read is reported.
@@ -89,7 +114,35 @@ class LineReader {
       ++pos_;
       return 0;
     }
-    return U_StrToInt(lines_[pos_++].c_str());
+    const std::string& line = lines_[pos_++];
+    if (IsNumber(line)) {
+      ++numbers_;
+    } else if (notNumbers_++ == 0) {
+      firstNotNumber_ = pos_;
+    }
+    return U_StrToInt(line.c_str());
+  }
+
+  // What a loaded level's file held that was not what the loader reads: lines that are not
+  // numbers (each read as 0), on standard error; and a file with no number at all (an empty
+  // file, or another kind of file), whose level cannot be played, in a message box too.
+  void ReportDamage() const {
+    if (numbers_ == 0) {
+      const std::string text =
+          "The level file \"" + name_ + "\" is damaged: " +
+          (lines_.empty() ? std::string("it is empty")
+                          : std::string("it holds no numbers (is it a level file?)")) +
+          "; the level cannot be played.";
+      core::messageBox("Kimbrel", text);
+      return;
+    }
+    if (notNumbers_ == 0) return;
+    std::fprintf(stderr,
+                 "kimbrel: level file \"%s\", line %zu: \"%s\" is not a number; it is read as 0",
+                 name_.c_str(), firstNotNumber_, Printable(lines_[firstNotNumber_ - 1]).c_str());
+    if (notNumbers_ > 1)
+      std::fprintf(stderr, " (and %zu more lines are not numbers)", notNumbers_ - 1);
+    std::fprintf(stderr, "\n");
   }
 
   float NextFloat() { return static_cast<float>(Next()); }
@@ -114,6 +167,8 @@ class LineReader {
   std::vector<std::string> lines_;
   size_t pos_ = 0;
   bool reportedEnd_ = false;
+  size_t numbers_ = 0, notNumbers_ = 0;  // lines read that are and are not numbers
+  size_t firstNotNumber_ = 0;            // its line number, from 1
 };
 
 void ParkArrows() {
@@ -245,6 +300,7 @@ void LoadLevel(const std::string& number) {
   TeleportX = in.NextFloat();
   TeleportY = in.NextFloat();
   Lives = in.Next();
+  in.ReportDamage();
 
   SettleGroundBots();
   ComputeOffset();

@@ -88,8 +88,9 @@ void TForm1::FormCreate() {
   if (!loadErrors_.empty()) {
     std::string text;
     for (const std::string& e : loadErrors_) text += e + "\n";
-    core::messageBox("Orvane", "Some game data could not be loaded:\n" + text,
-                     core::MessageKind::Warning);
+    core::messageBox("Orvane", "Some game data could not be loaded:\n" + text +
+                                   "The game cannot be played without it.");
+    Close();
   }
 
   ADevice1.SetHeight(768);
@@ -201,7 +202,7 @@ int RunApplication() {
     if (!form.AsphyreTimer.Idle()) form.Close();
   }
   form.FormDestroy();
-  return form.DeviceFailed() ? 1 : 0;
+  return form.DeviceFailed() || !form.LoadErrors().empty() ? 1 : 0;
 }
 
 }  // namespace orvane

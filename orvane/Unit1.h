@@ -44,7 +44,8 @@ class TForm1 {
   void Close() { closed_ = true; }
   bool Closed() const { return closed_; }
   bool DeviceFailed() const { return deviceFailed_; }
-  // Problems met while loading the archive (also reported to the user once).
+  // Problems met while loading the archive (also reported to the user once); with any of them
+  // the game cannot be played, and the form closes after the message.
   const std::vector<std::string>& LoadErrors() const { return loadErrors_; }
 
  private:

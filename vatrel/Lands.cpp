@@ -161,11 +161,12 @@ bool LoadLandFile(int number) {
   const std::string name = value ? value : "";
   std::string why;
   TLand land;
+  std::optional<std::vector<uint8_t>> bytes;
   if (!listRead) {
     why = "the land list \"lands.ini\" is missing or cannot be read";
   } else if (name.empty()) {
     why = "\"lands.ini\" names no file for it (key " + key + " of section data)";
-  } else if (auto bytes = lands.ReadFile ? lands.ReadFile(name) : std::nullopt; !bytes) {
+  } else if (bytes = lands.ReadFile ? lands.ReadFile(name) : std::nullopt; !bytes) {
     why = "the file \"" + name + "\" is missing or cannot be read";
   } else if (!ParseLand(bytes->data(), bytes->size(), land, &why)) {
     why = "the file \"" + name + "\" is damaged: " + why;
@@ -175,6 +176,14 @@ bool LoadLandFile(int number) {
     std::fprintf(stderr, "vatrel: %s\n", lands.Error.c_str());
     return false;
   }
+  // Bytes after the last field are not read; a file that has them may be damaged or another
+  // kind of file, so it is noted once per file.
+  const size_t used = kLandFixedSize + kPlatformRecordSize * land.Platforms.size();
+  if (bytes->size() > used && lands.NotedTrailing.insert(name).second)
+    std::fprintf(
+        stderr,
+        "vatrel: land %d: the file \"%s\" has %zu bytes after its last field; they are ignored\n",
+        number, name.c_str(), bytes->size() - used);
 
   lands.Land = std::move(land);
   lands.Loaded = true;
@@ -204,9 +213,80 @@ bool LoadLandNumber(int number) {
   return true;
 }
 
+namespace {
+
+constexpr int kMaxCountedLands = 100000;  // land keys looked for when NLands is checked
+
+bool WholeNumber(const std::string& text) {
+  size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  if (i == text.size()) return false;
+  for (; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+// What is wrong with the list's NLands, or an empty string.
+std::string LandCountProblem(int count) {
+  const char* value = INI_ReadKeyStr("data", "NLands");
+  const std::string raw = value ? value : "";
+  if (raw.empty()) return "it gives no NLands in section data, so only land 1 can be played";
+  if (!WholeNumber(raw))
+    return "its NLands is \"" + raw + "\", not a whole number" +
+           (count >= 1 ? "; it is read as " + std::to_string(count)
+                       : ", so only land 1 can be played");
+  if (count < 1)
+    return "its NLands is " + raw + " (at least 1 is needed), so only land 1 can be played";
+  int named = 0;
+  while (named < count && named < kMaxCountedLands) {
+    const std::string key = "land" + std::to_string(named + 1);
+    const char* file = INI_ReadKeyStr("data", key.c_str());
+    if (!file || !*file) break;
+    ++named;
+  }
+  if (named < count)
+    return "its NLands is " + raw + " but it names land files only up to land " +
+           std::to_string(named) + "; the lands after it cannot be loaded";
+  return "";
+}
+
+// Lines that are neither blank, a comment, a section nor a key are skipped by the INI reader; a
+// list that holds them may be damaged, so they are noted.
+void NoteStrayLines(const std::vector<uint8_t>& bytes) {
+  const std::string text(bytes.begin(), bytes.end());
+  int line = 0, first = 0, stray = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string l = text.substr(start, end - start);
+    start = end + 1;
+    ++line;
+    const size_t a = l.find_first_not_of(" \t\r");
+    if (a == std::string::npos) continue;
+    l = l.substr(a);
+    if (l[0] == ';' || l[0] == '#' || l[0] == '[' || l.find('=') != std::string::npos) continue;
+    if (stray++ == 0) first = line;
+  }
+  if (stray > 0)
+    std::fprintf(
+        stderr,
+        "vatrel: the land list \"lands.ini\" has %d line%s that %s neither a section nor a key "
+        "(the first is line %d); %s ignored\n",
+        stray, stray == 1 ? "" : "s", stray == 1 ? "is" : "are", first,
+        stray == 1 ? "it is" : "they are");
+}
+
+}  // namespace
+
 void ReadLandCount() {
   INI_LoadFromFile("lands.ini");
   lands.LandCount = INI_ReadKeyInt("data", "NLands");
+  if (const std::string problem = LandCountProblem(lands.LandCount); !problem.empty()) {
+    const std::string message = "The land list \"lands.ini\" is damaged: " + problem + ".";
+    std::fprintf(stderr, "vatrel: %s\n", message.c_str());
+    if (lands.Error.empty()) lands.Error = message;
+  }
+  if (auto bytes = lands.ReadFile ? lands.ReadFile("lands.ini") : std::nullopt)
+    NoteStrayLines(*bytes);
 }
 
 void DrawTerrain() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ struct LandsState {
   int Score = 0;               // never below 0; kept across lands
   bool Completed = false;      // the last platform has been reached
   std::string Error;           // shown on screen until the next land change; empty if none
+  std::set<std::string> NotedTrailing;  // land files whose bytes past the last field were reported
   // Reads a land file by its name as "lands.ini" gives it; tests replace it.
   std::function<std::optional<std::vector<uint8_t>>(const std::string&)> ReadFile;
 };

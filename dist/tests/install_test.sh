@@ -28,9 +28,12 @@ for f in bin/rozidiz bin/vatrel bin/kimbrel bin/kimbrel-nomusic bin/orvane bin/p
          share/applications/$app_id.kimbrel.desktop share/metainfo/$app_id.pellix.metainfo.xml \
          share/icons/hicolor/48x48/apps/$app_id.rozidiz.png \
          share/icons/hicolor/256x256/apps/$app_id.orvane.png \
-         share/icons/hicolor/scalable/apps/$app_id.vatrel.svg; do
+         share/icons/hicolor/scalable/apps/$app_id.vatrel.svg \
+         share/man/man6/rozidiz.6.gz share/man/man6/kimbrel-nomusic.6.gz \
+         share/doc/tarvost-games/copyright; do
   [ -e "$root/$f" ] || fail "not installed: $f"
 done
+[ ! -e "$root/games" ] || fail "the install tree has a games/ folder (the package's alone)"
 
 cwd=$work/elsewhere
 mkdir -p "$cwd" "$work/user" "$work/home"
@@ -43,6 +46,12 @@ run() {  # run PROGRAM [ARGS...]: from $cwd, headless, with the player's folders
 for p in rozidiz vatrel kimbrel kimbrel-nomusic orvane pellix; do
   out=$(run "$p" --version) || fail "$p --version failed"
   [ "$out" = "$p (tarvost-games) $version" ] || fail "$p --version printed '$out'"
+done
+# --help answers without opening a window (a script would otherwise be needed to end the game).
+for p in rozidiz vatrel kimbrel kimbrel-nomusic orvane; do
+  out=$(SDL_VIDEODRIVER=none run "$p" --help) || fail "$p --help failed"
+  grep -q "^Usage: $p " <<<"$out" || fail "$p --help printed '$out'"
+  grep -q "man $p" <<<"$out" || fail "$p --help does not point to its manual"
 done
 
 # The first frames, each at its game's own size and with something drawn on it.

@@ -3,6 +3,7 @@
 // sprites and text on screenshots; the missing-library message.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,7 +160,10 @@ TEST_F(DemoTest, PressesAreReportedOnceClicksAndTextToo) {
 TEST_F(DemoTest, SceneShowsPrimitivesSpritesTextAndTheCamera) {
   DemoRun r = run("scene", "wait 100\nmouse move 500 400\nwait 50\nshot scene.png\nwait 20\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  // The music it asks for is not there: silence, and that file named, nothing else.
+  EXPECT_THAT(r.err,
+              ::testing::MatchesRegex("audio: cannot read music [^\n]*/data/no-such-music[.]mp3: "
+                                      "the file is missing; it stays silent\n"));
   Picture p(dir_ / "scene.png");
   ASSERT_NE(p.s, nullptr);
   ASSERT_EQ(p.s->w, 640);

@@ -164,18 +164,38 @@ TEST(Replay, DeviceFailureShowsTheMessageAndEnds) {
   EXPECT_EQ(r.code, 1);
 }
 
-TEST(Replay, MissingArchiveIsReportedAndTheGameStillRuns) {
-  fs::path dir = fs::current_path() / "replay_noarchive";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::copy_file(ORVANE_EXE, dir / "orvane");
-  std::ofstream(dir / "quit.txt") << "wait 100\nshot quit.png\n";
-  ProgramRun r = runProgram("cd " + dir.string() +
-                     " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy PLATFORM_SCRIPT=quit.txt",
-                     (dir / "orvane").string());
-  EXPECT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find("data.asdb: archive not found"), std::string::npos) << r.output;
-  EXPECT_TRUE(fs::exists(dir / "quit.png"));
+// A missing or damaged archive leaves nothing to play: after the message naming it, the
+// program ends with a failure code before its first frame (it used to show an empty red screen).
+TEST(Replay, MissingOrDamagedArchiveIsReportedAndEndsTheProgram) {
+  const std::string archive = readAll(fs::path(ORVANE_DATA_DIR) / "data.asdb");
+  ASSERT_GT(archive.size(), 10000u);
+  const struct {
+    const char* name;
+    std::string bytes;  // none: no archive at all
+    const char* said;
+  } cases[] = {
+      {"missing", "", "data.asdb: archive not found"},
+      {"cut", archive.substr(0, 5000), "data.asdb: "},
+      {"garbage", std::string(4096, 'x'), "data.asdb: "},
+  };
+  for (const auto& c : cases) {
+    fs::path dir = fs::current_path() / (std::string("replay_archive_") + c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(ORVANE_EXE, dir / "orvane");
+    if (!c.bytes.empty()) std::ofstream(dir / "data.asdb", std::ios::binary) << c.bytes;
+    std::ofstream(dir / "quit.txt") << "wait 100\nshot quit.png\n";
+    ProgramRun r = runProgram(
+        "cd " + dir.string() +
+            " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy PLATFORM_SCRIPT=quit.txt",
+        (dir / "orvane").string());
+    EXPECT_EQ(r.code, 1) << c.name << ": " << r.output;
+    EXPECT_NE(r.output.find("Orvane: Some game data could not be loaded:\n"), std::string::npos)
+        << c.name << ": " << r.output;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << c.name << ": " << r.output;
+    EXPECT_NE(r.output.find("The game cannot be played without it."), std::string::npos) << c.name;
+    EXPECT_FALSE(fs::exists(dir / "quit.png")) << c.name << ": the game ran on";
+  }
 }
 
 }  // namespace

@@ -147,6 +147,46 @@ TEST_F(LoadLandTest, ScoreAndLandNumberSurviveARestart) {
   EXPECT_EQ(ship.X, 100);
 }
 
+// NLands as a damaged list may give it: the problem is shown on screen (and written to standard
+// error); a count that the list's land keys bear out is said nothing about.
+TEST_F(LoadLandTest, AnNLandsThatCannotBeRightIsShown) {
+  const std::string keys = "land1=land1.lnd\nland2=land2.lnd\n";
+  const struct {
+    const char* nlands;  // the line, or none
+    int count;
+    const char* shown;  // empty: nothing
+  } cases[] = {
+      {"", 0, "gives no NLands in section data, so only land 1 can be played"},
+      {"NLands=\n", 0, "gives no NLands"},
+      {"NLands=-3\n", -3, "its NLands is -3 (at least 1 is needed), so only land 1 can be played"},
+      {"NLands=0\n", 0, "its NLands is 0 (at least 1 is needed)"},
+      {"NLands=2000000000\n", 2000000000,
+       "its NLands is 2000000000 but it names land files only up to land 2"},
+      {"NLands=2x\n", 2, "its NLands is \"2x\", not a whole number; it is read as 2"},
+      {"NLands=two\n", 0,
+       "its NLands is \"two\", not a whole number, so only land 1 can be played"},
+      {"NLands=2\n", 2, ""},
+      {"NLands=1\n", 1, ""},
+  };
+  for (const auto& c : cases) {
+    fake::engine.iniFiles["lands.ini"] = std::string("[data]\n") + c.nlands + keys;
+    lands.Error.clear();
+    testing::internal::CaptureStderr();
+    ReadLandCount();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lands.LandCount, c.count) << c.nlands;
+    if (*c.shown) {
+      EXPECT_NE(lands.Error.find("The land list \"lands.ini\" is damaged: "), std::string::npos)
+          << c.nlands;
+      EXPECT_NE(lands.Error.find(c.shown), std::string::npos) << c.nlands << ": " << lands.Error;
+      EXPECT_NE(said.find("vatrel: " + lands.Error), std::string::npos) << c.nlands << ": " << said;
+    } else {
+      EXPECT_EQ(lands.Error, "") << c.nlands;
+      EXPECT_EQ(said, "") << c.nlands;
+    }
+  }
+}
+
 TEST_F(LoadLandTest, GridValuesAboveFiveAreNotDrawnAndNotSolid) {
   TLand land = fake::TestLand();
   for (int r = 0; r < 30; ++r) land.TileGrid[20][r] = 6 + r;

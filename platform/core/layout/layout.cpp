@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 namespace core {
@@ -38,6 +39,49 @@ bool printVersionIfAsked(int argc, char** argv, std::string_view name) {
     }
   }
   return false;
+}
+
+namespace {
+
+// What each SDL game takes on its command line beyond --help and --version.
+struct Usage {
+  std::string_view program, arguments, about;
+};
+constexpr Usage kUsages[] = {
+    {"rozidiz", "", "a balloon-and-cart physics lander"},
+    {"vatrel", " [windowed]", "a one-screen UFO lander (full screen unless the first argument is \"windowed\")"},
+    {"kimbrel", "", "a platform shooter"},
+    {"kimbrel-nomusic", "", "a platform shooter (the build without music)"},
+    {"orvane", "", "a planet-gravity flight sandbox"},
+};
+
+}  // namespace
+
+bool printHelpIfAsked(int argc, char** argv, std::string_view name) {
+  bool asked = false;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)) asked = true;
+  if (!asked) return false;
+  std::string_view arguments, about;
+  for (const Usage& u : kUsages)
+    if (u.program == name) arguments = u.arguments, about = u.about;
+  const int n = static_cast<int>(name.size());
+  std::printf("Usage: %.*s [--help] [--version]%.*s\n", n, name.data(),
+              static_cast<int>(arguments.size()), arguments.data());
+  if (!about.empty()) std::printf("%.*s: %.*s.\n", n, name.data(), static_cast<int>(about.size()), about.data());
+  std::printf(
+      "\n"
+      "Environment:\n"
+      "  PLATFORM_SCRIPT=FILE   play an input script on a virtual clock (a replay)\n"
+      "  PLATFORM_RECORD=FILE   record the input of a game played by hand as such a script\n"
+      "  PLATFORM_DRAW=shots    under a script, draw only the frames it shoots\n"
+      "  SDL_VIDEODRIVER, SDL_AUDIODRIVER, SDL_RENDER_DRIVER   SDL's own choices\n"
+      "\n"
+      "Alt+Enter switches between full screen and a window. The keys, files and script\n"
+      "commands are in the manual page: man %.*s\n",
+      n, name.data());
+  std::fflush(stdout);
+  return true;
 }
 
 }  // namespace core

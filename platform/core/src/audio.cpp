@@ -1,15 +1,19 @@
-// Effects and music on SDL2_mixer; silence whenever the device or a file is missing.
+// Effects and music on SDL2_mixer, each file read only as the format its name gives; silence
+// whenever the device or a file is missing or refused (the file is then named on standard error).
 #include "core/audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
+#include <string>
 
 namespace core {
 
@@ -24,51 +28,147 @@ struct Music {
 namespace {
 bool g_tried = false;
 bool g_ok = false;
-// SDL_mixer's WAV music reader takes a format chunk's numbers as they stand (a sample rate near
-// 2^32 ends in a division by zero): a RIFF WAVE file must declare 1 to 8 channels, a rate of
-// 1 to 384000 Hz and a non-zero block size. Other files go to SDL_mixer as they are.
-// What is wrong with a RIFF WAVE file that SDL would mishandle (an impossible format chunk,
-// which crashes SDL_mixer's music reader, or a data chunk longer than the file, which SDL
-// allocates whole before it reads), or nullptr; anything else is left to SDL_mixer to judge.
-const char* waveFault(const std::filesystem::path& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return nullptr;  // SDL_mixer says what is wrong
-  uint8_t head[4096];
-  const size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
-  if (n < 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
-    return nullptr;
-  std::error_code ec;
-  const uint64_t fileSize = std::filesystem::file_size(path, ec);
-  if (ec) return nullptr;
-  auto le = [&](size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | head[at + static_cast<size_t>(i)];
-    return v;
-  };
+
+const char* formatName(SoundFormat f) {
+  switch (f) {
+    case SoundFormat::Wav:
+      return "WAV";
+    case SoundFormat::Mp3:
+      return "MP3";
+    case SoundFormat::Ogg:
+      return "Ogg";
+  }
+  return "?";
+}
+
+uint32_t le(const uint8_t* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+// An MPEG audio layer III frame header (what an .mp3 file holds after its tags).
+bool mp3Frame(const uint8_t* p) {
+  const int version = (p[1] >> 3) & 3, layer = (p[1] >> 1) & 3;
+  const int bitrate = p[2] >> 4, rate = (p[2] >> 2) & 3;
+  return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0 && version != 1 && layer == 1 && bitrate != 15 &&
+         rate != 3;
+}
+
+// What the bytes look like when they are not the format asked for, for the message.
+std::string lookOf(const uint8_t* d, size_t n) {
+  if (n >= 12 && std::memcmp(d, "RIFF", 4) == 0 && std::memcmp(d + 8, "WAVE", 4) == 0)
+    return "it holds a WAV file";
+  if (n >= 4 && std::memcmp(d, "MThd", 4) == 0) return "it holds a MIDI file";
+  if (n >= 4 && std::memcmp(d, "OggS", 4) == 0) return "it holds an Ogg file";
+  if (n >= 4 && std::memcmp(d, "fLaC", 4) == 0) return "it holds a FLAC file";
+  if ((n >= 3 && std::memcmp(d, "ID3", 3) == 0) || (n >= 4 && mp3Frame(d)))
+    return "it holds an MP3 file";
+  std::string text = "it begins";
+  for (size_t i = 0; i < n && i < 8; ++i) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, " %02X", d[i]);
+    text += hex;
+  }
+  return text;
+}
+
+// SDL_mixer's WAV readers take a format chunk's numbers as they stand (a sample rate near 2^32
+// ends in a division by zero), and SDL allocates a data chunk's declared length whole before it
+// reads: a format chunk must declare 1 to 8 channels, a rate of 1 to 384000 Hz and a non-zero
+// block size, and the data chunk must lie within the file.
+const char* waveFault(const uint8_t* head, size_t n, uint64_t fileSize) {
   for (size_t at = 12; at + 8 <= n;) {
-    const uint32_t len = le(at + 4, 4);
+    const uint32_t len = le(head + at + 4, 4);
     if (std::memcmp(head + at, "fmt ", 4) == 0) {
       if (len < 16 || at + 24 > n) return "damaged WAV format chunk";
-      const uint32_t channels = le(at + 10, 2), rate = le(at + 12, 4), block = le(at + 20, 2);
+      const uint32_t channels = le(head + at + 10, 2), rate = le(head + at + 12, 4),
+                     block = le(head + at + 20, 2);
       if (!(channels >= 1 && channels <= 8 && rate >= 1 && rate <= 384000 && block > 0))
         return "damaged WAV format chunk";
     } else if (std::memcmp(head + at, "data", 4) == 0) {
       return len > fileSize - (at + 8) ? "WAV data chunk longer than the file" : nullptr;
     }
-    if (len > n) break;  // the next chunk lies beyond what was read: let SDL_mixer decide
+    if (len > n) break;  // the next chunk lies beyond what was read: let SDL decide
     at += 8 + len + (len & 1);
   }
   return nullptr;
 }
 
-// A missing file is silence by design; one that is there but cannot be decoded is said once
-// per load, on standard error.
-void reportDamaged(const char* what, const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec))
-    std::fprintf(stderr, "audio: cannot read %s %s: %s\n", what, path.c_str(), Mix_GetError());
+// Why the file at `path` is not to be handed to SDL_mixer as `format`, or an empty string: it
+// is missing or unreadable, or its header is not of that format (SDL_mixer would otherwise pick
+// a decoder by the bytes, whatever the name says).
+std::string fileFault(const std::filesystem::path& path, SoundFormat format) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    const int e = errno;
+    return e == ENOENT || e == ENOTDIR
+               ? "the file is missing"
+               : std::string("the file cannot be opened (") + std::strerror(e) + ")";
+  }
+  uint8_t head[4096];
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  const bool readFailed = std::ferror(f) != 0;
+  const int readErr = errno;
+  struct stat st {};
+  const uint64_t fileSize = ::fstat(::fileno(f), &st) == 0 ? static_cast<uint64_t>(st.st_size) : n;
+  std::string why;
+  if (readFailed) {
+    why = std::string("the file cannot be read (") + std::strerror(readErr) + ")";
+  } else if (n == 0) {
+    why = "the file is empty";
+  } else {
+    const uint8_t* d = head;
+    const std::string notIt = std::string(format == SoundFormat::Wav ? "not a " : "not an ") +
+                              formatName(format) + " file (";
+    switch (format) {
+      case SoundFormat::Wav:
+        if (n < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0)
+          why = notIt + lookOf(d, n) + ")";
+        else if (const char* fault = waveFault(d, n, fileSize))
+          why = fault;
+        break;
+      case SoundFormat::Ogg:
+        if (n < 5 || std::memcmp(d, "OggS", 4) != 0 || d[4] != 0) why = notIt + lookOf(d, n) + ")";
+        break;
+      case SoundFormat::Mp3: {
+        // An ID3v2 tag (its size in 7-bit bytes, a footer when flag 0x10 is set) may come
+        // first, then zero padding; then the first frame.
+        uint64_t at = 0;
+        if (n >= 10 && std::memcmp(d, "ID3", 3) == 0 && d[3] != 0xFF && d[4] != 0xFF &&
+            (d[6] | d[7] | d[8] | d[9]) < 0x80) {
+          at = 10 + (uint64_t{d[6]} << 21 | uint64_t{d[7]} << 14 | uint64_t{d[8]} << 7 | d[9]) +
+               ((d[5] & 0x10) ? 10 : 0);
+        }
+        uint8_t frame[4] = {};
+        bool found = false;
+        if (at + 4 <= n) {
+          size_t i = static_cast<size_t>(at);
+          while (i + 4 <= n && at > 0 && d[i] == 0) ++i;
+          if (i + 4 <= n) {
+            std::memcpy(frame, d + i, 4);
+            found = mp3Frame(frame);
+          }
+        } else if (at > 0 && at + 4 <= fileSize &&
+                   std::fseek(f, static_cast<long>(at), SEEK_SET) == 0) {
+          found = std::fread(frame, 1, 4, f) == 4 && mp3Frame(frame);
+        }
+        if (!found)
+          why = at > 0 ? "damaged MP3 file (no MPEG audio frame after its ID3 tag)"
+                       : notIt + lookOf(d, n) + ")";
+        break;
+      }
+    }
+  }
+  std::fclose(f);
+  return why;
 }
+
+void report(const char* what, const std::filesystem::path& path, const std::string& why) {
+  std::fprintf(stderr, "audio: cannot read %s %s: %s; it stays silent\n", what, path.c_str(),
+               why.c_str());
+}
+
 int toMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 }  // namespace
 
@@ -99,18 +199,42 @@ void Audio::shutdown() {
 
 bool Audio::available() { return g_ok; }
 
+std::optional<SoundFormat> soundFormatOfName(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".wav") return SoundFormat::Wav;
+  if (ext == ".mp3") return SoundFormat::Mp3;
+  if (ext == ".ogg") return SoundFormat::Ogg;
+  return std::nullopt;
+}
+
+namespace {
+constexpr const char* kNoFormat = "its name gives no sound format (.wav, .mp3 or .ogg)";
+}
+
 Sound* Audio::loadSound(const std::filesystem::path& path) {
   if (!g_ok) return nullptr;
-  if (const char* fault = waveFault(path)) {
-    std::fprintf(stderr, "audio: cannot read sound %s: %s\n", path.c_str(), fault);
+  const auto format = soundFormatOfName(path);
+  if (!format) {
+    report("sound", path, kNoFormat);
+    return nullptr;
+  }
+  return loadSound(path, *format);
+}
+
+Sound* Audio::loadSound(const std::filesystem::path& path, SoundFormat format) {
+  if (!g_ok) return nullptr;
+  if (const std::string why = fileFault(path, format); !why.empty()) {
+    report("sound", path, why);
     return nullptr;
   }
   // An effect is decoded whole, so the stream is closed at once, by us: SDL_mixer leaks one it
-  // was handed on some refusals.
+  // was handed on some refusals. SDL_mixer picks the decoder by the first bytes, which the check
+  // above has found to be of the named format.
   SDL_RWops* src = SDL_RWFromFile(path.c_str(), "rb");
   Mix_Chunk* c = src ? Mix_LoadWAV_RW(src, SDL_FALSE) : nullptr;
   if (src) SDL_RWclose(src);
-  if (!c) reportDamaged("sound", path);
+  if (!c) report("sound", path, std::string("it cannot be decoded (") + Mix_GetError() + ")");
   return c ? new Sound{c} : nullptr;
 }
 
@@ -149,18 +273,31 @@ void Audio::setChannelVolume(int channel, float volume) {
 
 Music* Audio::loadMusic(const std::filesystem::path& path) {
   if (!g_ok) return nullptr;
-  if (const char* fault = waveFault(path)) {
-    std::fprintf(stderr, "audio: cannot read music %s: %s\n", path.c_str(), fault);
+  const auto format = soundFormatOfName(path);
+  if (!format) {
+    report("music", path, kNoFormat);
+    return nullptr;
+  }
+  return loadMusic(path, *format);
+}
+
+Music* Audio::loadMusic(const std::filesystem::path& path, SoundFormat format) {
+  if (!g_ok) return nullptr;
+  if (const std::string why = fileFault(path, format); !why.empty()) {
+    report("music", path, why);
     return nullptr;
   }
   SDL_RWops* src = SDL_RWFromFile(path.c_str(), "rb");
   if (!src) {
-    reportDamaged("music", path);
+    report("music", path, std::string("the file cannot be opened (") + SDL_GetError() + ")");
     return nullptr;
   }
-  Mix_Music* m = Mix_LoadMUS_RW(src, SDL_FALSE);
+  const Mix_MusicType type = format == SoundFormat::Wav   ? MUS_WAV
+                             : format == SoundFormat::Mp3 ? MUS_MP3
+                                                          : MUS_OGG;
+  Mix_Music* m = Mix_LoadMUSType_RW(src, type, SDL_FALSE);
   if (!m) {
-    reportDamaged("music", path);
+    report("music", path, std::string("it cannot be decoded (") + Mix_GetError() + ")");
     SDL_RWclose(src);
     return nullptr;
   }

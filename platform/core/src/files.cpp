@@ -122,7 +122,7 @@ void setProgramDir(const fs::path& dir, bool installed) {
 }
 
 bool startProgram(int argc, char** argv, std::string_view name) {
-  return !printVersionIfAsked(argc, argv, name);
+  return !printVersionIfAsked(argc, argv, name) && !printHelpIfAsked(argc, argv, name);
 }
 
 bool runsInstalled() {

@@ -157,6 +157,9 @@ class Engine final : public HGE {
       }
       if (frameFunc_()) break;
       if (current_ && current_->Frame(delta_) == -1) break;
+      // A script run with PLATFORM_DRAW=shots skips the frames nobody sees; the game's state
+      // lives in its frame function, so the run is the same, only faster.
+      if (!host_->frameWanted()) continue;
       if (Gfx_BeginScene(0)) {
         Scene_RenderCurrent();
         if (renderFunc_) renderFunc_();

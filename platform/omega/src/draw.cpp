@@ -658,6 +658,41 @@ void bleedIntoTransparent(SDL_Surface* s) {
   SDL_UnlockSurface(s);
 }
 
+namespace {
+
+// True when JPEG data ends before its end-of-image marker. The JPEG reader fills what is missing
+// with grey and reports nothing, so a cut file would show half a picture without a word. The
+// walk goes from segment to segment by their lengths and through each scan's entropy-coded data
+// (where 0xFF is followed by 0x00 or a restart marker) to the marker after it.
+bool jpegEndsEarly(const uint8_t* d, size_t n) {
+  size_t i = 2;  // after the start-of-image marker
+  while (i + 2 <= n) {
+    if (d[i] != 0xFF) return false;  // not a marker where one belongs: the decoder judges it
+    const uint8_t marker = d[i + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (marker == 0xD9) return false;  // end of image
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      i += 2;
+      continue;
+    }
+    if (i + 4 > n) return true;
+    const size_t len = static_cast<size_t>(d[i + 2]) << 8 | d[i + 3];
+    if (i + 2 + len > n) return true;
+    i += 2 + len;
+    if (marker != 0xDA) continue;
+    while (i + 1 < n &&
+           !(d[i] == 0xFF && d[i + 1] != 0x00 && !(d[i + 1] >= 0xD0 && d[i + 1] <= 0xD7)))
+      ++i;
+    if (i + 1 >= n) return true;
+  }
+  return true;
+}
+
+}  // namespace
+
 SDL_Surface* loadPicture(const std::string& windowsName, std::string* error) {
   auto path = core::mapWindowsPath(windowsName, true);
   auto bytes = core::readFile(path);
@@ -671,6 +706,12 @@ SDL_Surface* loadPicture(const std::string& windowsName, std::string* error) {
 SDL_Surface* loadPictureFromMemory(const void* data, int32_t size, std::string* error) {
   if (!data || size <= 0) {
     if (error) *error = "no data";
+    return nullptr;
+  }
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF &&
+      jpegEndsEarly(bytes, static_cast<size_t>(size))) {
+    if (error) *error = "damaged JPG (the file ends before the picture does: cut short?)";
     return nullptr;
   }
   SDL_Surface* s = core::decodePicture(data, static_cast<size_t>(size), error);

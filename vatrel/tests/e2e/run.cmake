@@ -6,12 +6,38 @@
 # PIXELS: screenshot checks, at least `min` (and at most `max`) pixels of the colour in the
 # rectangle. LAND with LIFE_MIN / FUEL_MIN: the margin a run kept on land n, from the ticks the
 # trace shows on it: its life never below x, its fuel never below y.
+# [-DBASE=folder [-DPUT=dest=src|...] [-DREMOVE=file|...] [-DAPPEND=file=text|...]]: the run uses a
+# fresh copy of the program folder BASE (EXE is then the name of the program in it), with files
+# replaced, removed or added to (names relative to the folder). [-DLIMIT=seconds]: the time the
+# run may take (1700 s when not given).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/RunChecks.cmake)
-run_checks_split(EXPECT REJECT ARGS PIXELS)
+run_checks_split(EXPECT REJECT ARGS PIXELS PUT REMOVE APPEND)
 if(NOT VIDEO)
   set(VIDEO offscreen)
 endif()
+if(NOT LIMIT)
+  set(LIMIT 1700)
+endif()
 file(MAKE_DIRECTORY ${WORKDIR})
+if(BASE)
+  set(program ${WORKDIR}/program)
+  file(REMOVE_RECURSE ${program})
+  file(COPY ${BASE}/ DESTINATION ${program})
+  foreach(item ${PUT})
+    string(REGEX REPLACE "=.*" "" dest "${item}")
+    string(REGEX REPLACE "^[^=]*=" "" src "${item}")
+    configure_file(${src} ${program}/${dest} COPYONLY)
+  endforeach()
+  foreach(item ${REMOVE})
+    file(REMOVE ${program}/${item})
+  endforeach()
+  foreach(item ${APPEND})
+    string(REGEX REPLACE "=.*" "" dest "${item}")
+    string(REGEX REPLACE "^[^=]*=" "" text "${item}")
+    file(APPEND ${program}/${dest} "${text}")
+  endforeach()
+  set(EXE ${program}/${EXE})
+endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=${VIDEO} SDL_AUDIODRIVER=dummy
           PLATFORM_SCRIPT=${SCRIPT} VATREL_TRACE=1 ${EXE} ${ARGS}
@@ -19,7 +45,7 @@ execute_process(
   RESULT_VARIABLE rc
   ERROR_VARIABLE err
   OUTPUT_VARIABLE out
-  TIMEOUT 1700)
+  TIMEOUT ${LIMIT})
 file(WRITE ${WORKDIR}/stderr.txt "${err}")
 set(failed "")
 run_checks(failed "${rc}" "${err}" ${WORKDIR})

@@ -10,9 +10,11 @@
 # standard error must match; REJECT: ones it must not match. PIXELS: screenshot checks.
 # SCORES_AFTER: the file "scores.top" must then equal. PUT: "file>name|..." files put into the
 # program folder; AFTER: "name>file|..." files there that must then equal the given ones;
-# ABSENT: "name|..." files there that must then be gone.
+# ABSENT: "name|..." files there that must then be gone. DAMAGE: "data/file>how|..." changes a
+# shipped data file in this folder only (the rest of its folder is linked file by file): how is
+# "missing" (no such file), "cut:N" (its first N bytes), or the path of a file to put there.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../../cmake/RunChecks.cmake)
-run_checks_split(EXPECT REJECT PIXELS PUT AFTER ABSENT)
+run_checks_split(EXPECT REJECT PIXELS PUT AFTER ABSENT DAMAGE)
 set(prog ${WORKDIR}/program)
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${prog} ${WORKDIR}/run)
@@ -21,19 +23,40 @@ set(folders pictures fonts sounds levels)
 if(NOT MUSIC STREQUAL "0")
   list(APPEND folders music)
 endif()
-# FOLDER_FOR=levels/levelN.map puts a folder in that data file's place (the rest of its folder
-# is linked file by file).
+# A data folder of this program's own: its files linked one by one, so that one can be changed.
+function(own_folder dir)
+  list(FIND folders "${dir}" at)
+  if(at EQUAL -1)
+    return()
+  endif()
+  list(REMOVE_ITEM folders ${dir})
+  set(folders ${folders} PARENT_SCOPE)
+  file(MAKE_DIRECTORY ${prog}/${dir})
+  file(GLOB entries RELATIVE ${DATA}/${dir} ${DATA}/${dir}/*)
+  foreach(e ${entries})
+    file(CREATE_LINK ${DATA}/${dir}/${e} ${prog}/${dir}/${e} SYMBOLIC)
+  endforeach()
+endfunction()
+# FOLDER_FOR=levels/levelN.map puts a folder in that data file's place.
 if(FOLDER_FOR)
   get_filename_component(blocked_dir ${FOLDER_FOR} DIRECTORY)
-  list(REMOVE_ITEM folders ${blocked_dir})
-  file(MAKE_DIRECTORY ${prog}/${blocked_dir})
-  file(GLOB entries RELATIVE ${DATA}/${blocked_dir} ${DATA}/${blocked_dir}/*)
-  foreach(e ${entries})
-    file(CREATE_LINK ${DATA}/${blocked_dir}/${e} ${prog}/${blocked_dir}/${e} SYMBOLIC)
-  endforeach()
+  own_folder(${blocked_dir})
   file(REMOVE ${prog}/${FOLDER_FOR})
   file(MAKE_DIRECTORY ${prog}/${FOLDER_FOR})
 endif()
+foreach(damage ${DAMAGE})
+  string(REPLACE ">" ";" damage "${damage}")
+  list(GET damage 0 name)
+  list(GET damage 1 how)
+  get_filename_component(dir ${name} DIRECTORY)
+  own_folder(${dir})
+  file(REMOVE ${prog}/${name})
+  if(how MATCHES "^cut:([0-9]+)$")
+    execute_process(COMMAND head -c ${CMAKE_MATCH_1} ${DATA}/${name} OUTPUT_FILE ${prog}/${name})
+  elseif(NOT how STREQUAL "missing")
+    file(COPY_FILE ${how} ${prog}/${name})
+  endif()
+endforeach()
 foreach(f ${folders})
   file(CREATE_LINK ${DATA}/${f} ${prog}/${f} SYMBOLIC)
 endforeach()

@@ -19,7 +19,7 @@ std::filesystem::path programDir();
 // Overrides programDir() (tests); installed says whether it stands for an install tree.
 void setProgramDir(const std::filesystem::path& dir, bool installed = false);
 
-// First call of each program's main (name: "kimbrel-nomusic"). Answers --version, and then
+// First call of each program's main (name: "kimbrel-nomusic"). Answers --version and --help, and then
 // returns false: main ends with 0.
 bool startProgram(int argc, char** argv, std::string_view name);
 // True when programDir() lies in an install tree.

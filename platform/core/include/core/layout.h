@@ -26,4 +26,8 @@ DataFolder findDataFolder(const std::filesystem::path& exeDir, std::string_view 
 // to standard output and the program should end with 0.
 bool printVersionIfAsked(int argc, char** argv, std::string_view name);
 
+// True when an argument is "--help" or "-h"; then the program's usage (its arguments, the
+// environment it reads, where its manual is) has been written to standard output.
+bool printHelpIfAsked(int argc, char** argv, std::string_view name);
+
 }  // namespace core

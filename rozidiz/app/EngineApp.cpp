@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Scene.h"
+#include "core/message.h"
 #include "hge/wide.h"
 
 namespace rozidiz {
@@ -45,6 +46,20 @@ std::wstring EngineApp::InGameTimeLine(float seconds) {
   return hge::format(L"  In game time: %0.2d:%0.2d:%0.2d", h, m, s);
 }
 
+void EngineApp::Problem(const std::wstring& line, bool alreadyLogged) {
+  if (!alreadyLogged && hge_) hge_->System_Log(L"%s", line.c_str());
+  problems_.push_back(line);
+}
+
+void EngineApp::ShowProblems(bool cannotStart) {
+  if (problems_.empty()) return;
+  std::wstring text;
+  for (const std::wstring& line : problems_) text += (text.empty() ? L"" : L"\n\n") + line;
+  problems_.clear();
+  core::messageBox("Rozidiz", hge::toUtf8(text),
+                   cannotStart ? core::MessageKind::Error : core::MessageKind::Warning);
+}
+
 void EngineApp::SetScene(Scene* scene, int flag) {
   if (hge_) hge_->Scene_Set(scene, flag);
 }
@@ -59,6 +74,8 @@ bool EngineApp::Run(const wchar_t* folder, const wchar_t* title) {
   hge_->System_SetState(HGE_SHOWSPLASH, false);
   hge_->System_SetState(HGE_LOGFILE, hge::format(L"%sgame.log", userFolder_.c_str()).c_str());
   hge_->System_SetState(HGE_INIFILE, hge::format(L"%sgame.cfg", userFolder_.c_str()).c_str());
+  // A settings file that cannot be read (the engine logged it and leaves it alone).
+  if (!hge_->System_GetErrorMessage().empty()) Problem(hge_->System_GetErrorMessage(), true);
 
   hge_->System_SetState(HGE_FRAMEFUNC, FrameCallback);
   hge_->System_SetState(HGE_RENDERFUNC, RenderCallback);
@@ -91,6 +108,8 @@ bool EngineApp::Run(const wchar_t* folder, const wchar_t* title) {
 
   if (!hge_->System_Initiate()) {
     hge_->System_Log(L"Error in System_Initiate() method.");
+    Problem(L"The game cannot start: " + hge_->System_GetErrorMessage(), true);
+    ShowProblems(true);
     return false;
   }
   hge_->System_Log(L"QOR Engine ver. %X.%X", 1, 0x40);
@@ -98,8 +117,10 @@ bool EngineApp::Run(const wchar_t* folder, const wchar_t* title) {
 
   if (!Init()) {
     hge_->System_Log(L"Error! Engine not init.");
+    ShowProblems(true);
     return false;
   }
+  ShowProblems(false);
   hge_->System_Start();
   return true;
 }

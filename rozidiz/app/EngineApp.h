@@ -2,10 +2,13 @@
 // folder, log "game.log", settings "game.cfg", window mode and volumes from the settings),
 // calls PreInit, initialises the engine, calls Init and runs the main loop; the engine's
 // callbacks reach the application through the process-wide current-application pointer.
-// The destructor logs the in-game time and shuts the engine down.
+// The destructor logs the in-game time and shuts the engine down. What keeps the program from
+// running as it should is also told to the player: in one message box (and on standard error)
+// before the main loop starts, or when start-up fails.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "hge/hge.h"
 
@@ -48,7 +51,15 @@ class EngineApp {
   static std::wstring InGameTimeLine(float seconds);
 
  protected:
+  // Something that keeps the program from running as it should: logged (unless it already
+  // was), and shown with the others by ShowProblems.
+  void Problem(const std::wstring& line, bool alreadyLogged = false);
+  // One message box (and standard error) with every line gathered so far; an error box when
+  // the program cannot start, a warning otherwise. Nothing when there are none.
+  void ShowProblems(bool cannotStart);
+
   HGE* hge_ = nullptr;
+  std::vector<std::wstring> problems_;
   float screenWidth_ = 0, screenHeight_ = 0;
   float halfWidth_ = 0, halfHeight_ = 0;
   std::wstring userFolder_;

@@ -1,6 +1,8 @@
 // GameApp: creation order, per-frame services and the shutdown order of the game's objects.
 #include "app/GameApp.h"
 
+#include "core/files.h"
+#include "hge/filecheck.h"
 #include "hge/wide.h"
 
 #include "app/GameScene.h"
@@ -62,12 +64,26 @@ bool GameApp::Init() {
   halfW_ = width_ * 0.5f;
   halfH_ = height_ * 0.5f;
 
+  // Without its resource script the game has nothing to show: it says so and does not start.
+  if (void* script = hge_->Resource_Load(L"data/resource.res", nullptr)) {
+    hge_->Resource_Free(script);
+  } else {
+    Problem(hge::format(L"The game cannot start: its data is missing (data/resource.res is neither in "
+                        L"data.zip nor in the data folder of %S).",
+                        core::programDir().string().c_str()));
+    return false;
+  }
+
   resources_ = new ResourceManager();
   resources_->ChangeScript(L"data/resource.res", true);
   strings_ = new StringTable(L"data/strings.res");
   cursor_ = resources_->GetSprite(L"cursor");
 
   loading_ = new LoadingScreen(this, resources_);
+  if (!loading_->Font())
+    Problem(L"The font 'default_fnt' is not declared in the resource scripts: no text can be drawn.");
+  else if (!loading_->Font()->Problem().empty())
+    Problem(loading_->Font()->Problem(), true);
   loading_->Advance(5);
 
   input_ = new InputState();
@@ -75,6 +91,7 @@ bool GameApp::Init() {
 
   profiles_ = new ProfileStore();
   profiles_->Load(hge::format(L"%sprofile.dat", UserFolder().c_str()));
+  if (!profiles_->Problem().empty()) Problem(profiles_->Problem(), true);
   profiles_->Select(hge_->Ini_GetInt(L"profile", L"select", -1));
 
   mainMenu_ = new MainMenuScene();
@@ -88,10 +105,33 @@ bool GameApp::Init() {
   InputState* input = input_;
   game_->SetKeySource([input](int vk) { return input->Held(vk); });
 
+  checkLevelAndLayout();
+
   windowed_ = hge_->System_GetState(HGE_WINDOWED);
   transition_->Start(0, 1.0f, 1.0f);
   SetScene(mainMenu_, 1);
   return true;
+}
+
+// The first level (the menu flies it, and every run starts there) and the menus' layout.
+void GameApp::checkLevelAndLayout() {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  switch (hge::readWholeFile(hge::toUtf8(hge_->Resource_MakePath(L"data/ter/0.ter")), bytes, &why)) {
+    case hge::ReadResult::Missing:
+      Problem(L"Terrain not found: data/ter/0.ter (the first level): there is no level to play.");
+      break;
+    case hge::ReadResult::Unreadable:
+      Problem(hge::format(L"Terrain file data/ter/0.ter (the first level) cannot be read (%S): there is "
+                          L"no level to play.", why.c_str()));
+      break;
+    case hge::ReadResult::Ok:
+      break;
+  }
+  const IniReader layout(hge_->Resource_MakePath(L"data/gui.res"));
+  if (!layout.Problem().empty())
+    Problem(L"Layout file data/gui.res " + layout.Problem() + L": the menus' controls are not where "
+            L"they belong.");
 }
 
 bool GameApp::Frame(float delta) {

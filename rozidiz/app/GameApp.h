@@ -48,6 +48,7 @@ class GameApp : public EngineApp {
   float Height() const { return height_; }
 
  private:
+  void checkLevelAndLayout();
   InputState* input_ = nullptr;
   IniReader* config_ = nullptr;
   ResourceManager* resources_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include "core/files.h"
 #include "core/ini.h"
+#include "hge/filecheck.h"
 #include "hge/wide.h"
 
 namespace rozidiz {
@@ -17,9 +18,19 @@ IniReader::IniReader(const wchar_t* path) : file_(std::make_unique<core::IniFile
   if (path) path_ = path;
   if (path_.size() > kPathMax) path_.resize(kPathMax);
   if (path_.empty()) return;
-  auto data = core::readFile(hge::toUtf8(path_));
-  if (!data) return;
-  load(std::string(data->begin(), data->end()));
+  std::vector<uint8_t> data;
+  std::string why;
+  switch (hge::readWholeFile(hge::toUtf8(path_), data, &why)) {
+    case hge::ReadResult::Missing:
+      problem_ = L"not found";
+      return;
+    case hge::ReadResult::Unreadable:
+      problem_ = L"cannot be read (" + hge::fromUtf8(why) + L")";
+      return;
+    case hge::ReadResult::Ok:
+      break;
+  }
+  load(std::string(data.begin(), data.end()));
 }
 
 std::unique_ptr<IniReader> IniReader::FromText(const std::string& bytes) {
@@ -33,6 +44,8 @@ void IniReader::load(std::string text) {
     text = hge::toUtf8(hge::fromUtf16le(text.data() + 2, text.size() - 2));
   else if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
     text.erase(0, 3);
+  const std::string damage = hge::iniDamage(text);
+  if (!damage.empty()) problem_ = L"is damaged (" + hge::fromUtf8(damage) + L")";
   file_->loadFromMemory(text);
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace core {
 class IniFile;
@@ -33,6 +34,9 @@ class IniReader {
   const wchar_t* GetString(const wchar_t* section, const wchar_t* key, const wchar_t* def);
 
   const std::wstring& Path() const { return path_; }
+  // What was wrong with the file when it was read ("not found", "cannot be read (...)", "is
+  // damaged (line 3 is not ...)"); empty when it was read as a sound INI file or there is none.
+  const std::wstring& Problem() const { return problem_; }
 
  private:
   void load(std::string text);
@@ -42,6 +46,7 @@ class IniReader {
   std::wstring path_;
   std::unique_ptr<core::IniFile> file_;
   std::wstring buffer_;
+  std::wstring problem_;
 };
 
 }  // namespace rozidiz

@@ -9,6 +9,7 @@
 #include "game/PhysicsWorld.h"
 #include "game/Player.h"
 #include "game/Terrain.h"
+#include "hge/filecheck.h"
 #include "hge/hge.h"
 #include "hge/wide.h"
 #include "ui/BitmapFont.h"
@@ -81,16 +82,22 @@ bool Game::Load(bool forShow) {
 
   const std::wstring name = hge::format(L"data/ter/%d.ter", level_);
   const wchar_t* full = hge_ ? hge_->Resource_MakePath(name.c_str()) : nullptr;
-  std::optional<std::vector<uint8_t>> bytes;
-  if (full) bytes = core::readFile(std::filesystem::path(hge::toUtf8(full)));
-  if (!bytes) {
-    if (hge_) hge_->System_Log(L"Terrain not found: %s", name.c_str());
+  std::vector<uint8_t> bytes;
+  std::string why;
+  const hge::ReadResult read =
+      full ? hge::readWholeFile(std::filesystem::path(hge::toUtf8(full)), bytes, &why) : hge::ReadResult::Missing;
+  if (read != hge::ReadResult::Ok) {
+    if (hge_ && read == hge::ReadResult::Missing) hge_->System_Log(L"Terrain not found: %s", name.c_str());
+    else if (hge_) hge_->System_Log(L"Terrain file %s cannot be read (%S).", name.c_str(), why.c_str());
     return false;
   }
-  const TerrainFile file = ParseTerrainFile(bytes->data(), bytes->size());
+  const TerrainFile file = ParseTerrainFile(bytes.data(), bytes.size());
   if (file.truncated && hge_)
     hge_->System_Log(L"Terrain file %s ends early; %d segments read.", name.c_str(),
                      static_cast<int>(file.segments.size()));
+  if (file.trailing > 0 && hge_)
+    hge_->System_Log(L"Terrain file %s has %d byte(s) after its last segment; they are ignored.", name.c_str(),
+                     static_cast<int>(std::min<size_t>(file.trailing, 0x7FFFFFFF)));
   startX_ = static_cast<float>(file.startX);
   startY_ = static_cast<float>(file.startY);
   padX_ = static_cast<float>(file.padX);

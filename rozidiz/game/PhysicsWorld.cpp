@@ -11,7 +11,8 @@
 //    threshold 0.45 h, swept sphere 0.5 h, h = half size): without it 6 to 8 px bodies pass
 //    through a wall at 200 px/s. Margins stay Bullet's default; larger ones do not help.
 //  - Internal edges of the mesh (segment joints and the diagonal of each wall quad) are
-//    smoothed with Bullet's internal edge utility, so sliding bodies are not kicked up.
+//    smoothed with Bullet's internal edge utility, so sliding bodies are not kicked up; a
+//    triangle's edge info is made the first time a body touches it (TerrainMeshShape).
 //  - Contacts get no restitution: a bouncing cart could never come to rest on the pad.
 //  - The two bodies of one joint do not collide with each other (see Join); all other pairs do.
 //  - Joints take a tenth of the relative spin of their bodies out every step (kJointDamping):
@@ -35,6 +36,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <tuple>
 
 #include "game/Terrain.h"
@@ -122,20 +124,181 @@ class LogDrawer : public btIDebugDraw {
   int mode_ = DBG_NoDebug;
 };
 
+// Makes the edge info of a terrain triangle the first time a contact needs it (below).
+void needEdgeInfo(const btCollisionObject* terrain, int triangle);
+
 // Smooths contact normals on internal mesh edges (installed for the terrain body only).
 bool onContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
                     const btCollisionObjectWrapper* w1, int partId1, int index1) {
   const int flags = BT_TRIANGLE_CONVEX_DOUBLE_SIDED | BT_TRIANGLE_CONCAVE_DOUBLE_SIDED;
-  if (w1->getCollisionObject()->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK)
+  if (w1->getCollisionObject()->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) {
+    needEdgeInfo(w1->getCollisionObject(), index1);
     btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1, flags);
-  else if (w0->getCollisionObject()->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK)
+  } else if (w0->getCollisionObject()->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) {
+    needEdgeInfo(w0->getCollisionObject(), index0);
     btAdjustInternalEdgeContacts(cp, w0, w1, partId0, index0, flags);
+  }
   return true;
 }
 
 constexpr float kTouch = 0.5f;  // a manifold point this close (pixels) counts as a contact
 // Two contact normals of one pair closer than about 20 degrees are the same contact.
 constexpr float kSameFace = 0.94f;
+
+// The terrain's triangle mesh, with the edge info Bullet's internal edge utility would make for
+// it. The utility finds each triangle's neighbours by asking the mesh for every triangle whose
+// box overlaps the triangle's own, which is quadratic when long walls cross (a box spanning the
+// field overlaps nearly all others), and it does so for every triangle at load. Here only
+// triangles that share two corners are asked about (the others cannot share an edge), in the
+// order the tree itself would report them (the order of their leaves), and only for a triangle
+// a body touches, the first time it does: the info of each triangle depends only on the mesh,
+// so it comes out exactly as Bullet's, and the contacts that use it are the same.
+class TerrainMeshShape : public btBvhTriangleMeshShape {
+ public:
+  TerrainMeshShape(btStridingMeshInterface* mesh, const std::vector<float>& vertices,
+                   const std::vector<int>& indices)
+      : btBvhTriangleMeshShape(mesh, true), vertices_(vertices), indices_(indices) {
+    const int triangles = static_cast<int>(indices_.size() / 3);
+    // Corners by position (the level's coordinates are whole numbers, so equal positions are
+    // exactly equal floats, as Bullet's sharing threshold of 1e-4 sees them).
+    const size_t vertexCount = vertices_.size() / 3;
+    std::vector<int> cornerOfVertex(vertexCount);
+    int ids = 0;
+    {
+      // Open addressing over the vertices: each slot holds the first vertex of a position + 1.
+      size_t slots = 16;
+      while (slots < 2 * vertexCount) slots *= 2;
+      std::vector<int> table(slots, 0);
+      for (size_t i = 0; i < vertexCount; ++i) {
+        const float* v = &vertices_[3 * i];
+        for (size_t h = hashOf(v) & (slots - 1);; h = (h + 1) & (slots - 1)) {
+          const int first = table[h] - 1;
+          if (first < 0) {
+            table[h] = static_cast<int>(i) + 1;
+            cornerOfVertex[i] = ids++;
+            break;
+          }
+          const float* w = &vertices_[3 * static_cast<size_t>(first)];
+          if (v[0] == w[0] && v[1] == w[1] && v[2] == w[2]) {
+            cornerOfVertex[i] = cornerOfVertex[static_cast<size_t>(first)];
+            break;
+          }
+        }
+      }
+    }
+    cornerOf_.resize(indices_.size());
+    for (size_t i = 0; i < indices_.size(); ++i) cornerOf_[i] = cornerOfVertex[static_cast<size_t>(indices_[i])];
+    // The triangles at each corner, as one array with a start per corner.
+    start_.assign(static_cast<size_t>(ids) + 1, 0);
+    for (int c : cornerOf_) ++start_[static_cast<size_t>(c) + 1];
+    for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    atCorner_.resize(cornerOf_.size());
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    for (size_t i = 0; i < cornerOf_.size(); ++i)
+      atCorner_[static_cast<size_t>(fill[static_cast<size_t>(cornerOf_[i])]++)] = static_cast<int>(i / 3);
+    // Where each triangle's leaf lies in the tree's node array: the tree reports overlapping
+    // triangles in that order. The array has unused (zeroed) nodes after the tree's own, which
+    // look like leaves of triangle 0, so the first leaf of a triangle is the one that counts.
+    leafRank_.assign(static_cast<size_t>(triangles), -1);
+    const auto& nodes = getOptimizedBvh()->getQuantizedNodeArray();
+    for (int n = 0; n < nodes.size(); ++n) {
+      if (!nodes[n].isLeafNode() || nodes[n].getPartId() != 0) continue;
+      const int t = nodes[n].getTriangleIndex();
+      if (t < triangles && leafRank_[static_cast<size_t>(t)] < 0) leafRank_[static_cast<size_t>(t)] = n;
+    }
+    seen_.assign(static_cast<size_t>(triangles), -1);
+    shared_.assign(static_cast<size_t>(triangles), 0);
+    known_.assign(static_cast<size_t>(triangles), false);
+    setTriangleInfoMap(&info_);
+  }
+
+  // The edge info of triangle t, made by Bullet's utility with t alone asking, the first time.
+  void needEdgeInfo(int t) {
+    if (t < 0 || static_cast<size_t>(t) >= known_.size() || known_[static_cast<size_t>(t)]) return;
+    known_[static_cast<size_t>(t)] = true;
+    float corners[9];
+    for (int k = 0; k < 3; ++k)
+      std::memcpy(&corners[3 * k], &vertices_[3 * static_cast<size_t>(indices_[3 * static_cast<size_t>(t) + static_cast<size_t>(k)])],
+                  3 * sizeof(float));
+    int order[3] = {0, 1, 2};
+    btTriangleIndexVertexArray one(1, order, 3 * static_cast<int>(sizeof(int)), 3, corners,
+                                   3 * static_cast<int>(sizeof(float)));
+    OneTriangle asking(&one, this, t);
+    btTriangleInfoMap found;
+    btGenerateInternalEdgeInfo(&asking, &found);
+    if (const btTriangleInfo* info = found.find(btHashInt(0))) info_.insert(btHashInt(t), *info);
+  }
+  void needAllEdgeInfo() {
+    for (size_t t = 0; t < known_.size(); ++t) needEdgeInfo(static_cast<int>(t));
+  }
+  const btTriangleInfoMap& edgeInfo() const { return info_; }
+
+ private:
+  // A mesh of one triangle (t's corners, as triangle 0) whose neighbours are t's in the terrain:
+  // they are reported with their index + 1, so none is taken for the triangle itself (t is
+  // among them, and shares three corners with itself, which the utility passes over).
+  class OneTriangle : public btBvhTriangleMeshShape {
+   public:
+    OneTriangle(btStridingMeshInterface* mesh, const TerrainMeshShape* terrain, int t)
+        : btBvhTriangleMeshShape(mesh, true, false), terrain_(terrain), t_(t) {}
+    void processAllTriangles(btTriangleCallback* callback, const btVector3&, const btVector3&) const override {
+      terrain_->reportNeighbours(t_, callback);
+    }
+
+   private:
+    const TerrainMeshShape* terrain_;
+    int t_;
+  };
+
+  // Every triangle with two corners on a's (only those can share an edge with it), in leaf order.
+  void reportNeighbours(int a, btTriangleCallback* callback) const {
+    candidates_.clear();
+    for (int k = 0; k < 3; ++k) {
+      const int c = cornerOf_[3 * static_cast<size_t>(a) + static_cast<size_t>(k)];
+      for (int i = start_[static_cast<size_t>(c)]; i < start_[static_cast<size_t>(c) + 1]; ++i) {
+        const size_t b = static_cast<size_t>(atCorner_[static_cast<size_t>(i)]);
+        if (seen_[b] != a) {
+          seen_[b] = a;
+          shared_[b] = 0;
+        }
+        if (++shared_[b] == 2) candidates_.push_back(static_cast<int>(b));
+      }
+    }
+    std::sort(candidates_.begin(), candidates_.end(), [this](int x, int y) {
+      return leafRank_[static_cast<size_t>(x)] < leafRank_[static_cast<size_t>(y)];
+    });
+    for (int b : candidates_) {
+      btVector3 corners[3];
+      for (int k = 0; k < 3; ++k) {
+        const float* v = &vertices_[3 * static_cast<size_t>(indices_[3 * static_cast<size_t>(b) + static_cast<size_t>(k)])];
+        corners[k].setValue(v[0], v[1], v[2]);
+      }
+      callback->processTriangle(corners, 0, b + 1);
+    }
+  }
+
+  static size_t hashOf(const float* v) {
+    const float p[3] = {v[0] + 0.0f, v[1] + 0.0f, v[2] + 0.0f};  // -0 and 0 are one position
+    uint32_t b[3];
+    std::memcpy(b, p, sizeof b);
+    uint64_t h = b[0] * 0x9E3779B97F4A7C15ull;
+    h = (h ^ b[1]) * 0xC2B2AE3D27D4EB4Full;
+    h = (h ^ b[2]) * 0x165667B19E3779F9ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+
+  const std::vector<float>& vertices_;
+  const std::vector<int>& indices_;
+  btTriangleInfoMap info_;
+  std::vector<int> start_, atCorner_, cornerOf_, leafRank_;
+  std::vector<bool> known_;  // the triangle's info has been made (or found to be none)
+  mutable std::vector<int> seen_, shared_, candidates_;
+};
+
+void needEdgeInfo(const btCollisionObject* terrain, int triangle) {
+  // Only the terrain's body carries the custom material flag, and its shape is this one.
+  static_cast<TerrainMeshShape*>(const_cast<btCollisionShape*>(terrain->getCollisionShape()))->needEdgeInfo(triangle);
+}
 
 }  // namespace
 
@@ -155,8 +318,7 @@ struct PhysicsWorld::Impl {
   std::vector<float> meshVertices;
   std::vector<int> meshIndices;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-  std::unique_ptr<btBvhTriangleMeshShape> meshShape;
-  std::unique_ptr<btTriangleInfoMap> meshInfo;
+  std::unique_ptr<TerrainMeshShape> meshShape;
   std::unique_ptr<btRigidBody> meshBody;
 
   // Velocities before the solver, by body slot (user index 2), for the contact speeds.
@@ -196,7 +358,6 @@ struct PhysicsWorld::Impl {
   void destroyTerrain() {
     if (meshBody) world->removeRigidBody(meshBody.get());
     meshBody.reset();
-    meshInfo.reset();
     meshShape.reset();
     meshArray.reset();
     meshVertices.clear();
@@ -334,6 +495,8 @@ void PhysicsWorld::SetTerrain(Terrain* terrain) {
   // Bullet gets the vertices without their fourth component, and only the triangles with an
   // area: a zero-length segment would give it a triangle without a normal.
   const Terrain::Vertex* v = terrain->vertices();
+  impl_->meshVertices.reserve(3 * static_cast<size_t>(terrain->vertexCount()));
+  impl_->meshIndices.reserve(3 * static_cast<size_t>(terrain->triangleCount()));
   for (int i = 0; i < terrain->vertexCount(); ++i) {
     impl_->meshVertices.insert(impl_->meshVertices.end(), {v[i].x, v[i].y, v[i].z});
   }
@@ -356,9 +519,8 @@ void PhysicsWorld::SetTerrain(Terrain* terrain) {
       triangles, impl_->meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
       static_cast<int>(impl_->meshVertices.size() / 3), impl_->meshVertices.data(),
       3 * static_cast<int>(sizeof(float)));
-  impl_->meshShape = std::make_unique<btBvhTriangleMeshShape>(impl_->meshArray.get(), true);
-  impl_->meshInfo = std::make_unique<btTriangleInfoMap>();
-  btGenerateInternalEdgeInfo(impl_->meshShape.get(), impl_->meshInfo.get());
+  impl_->meshShape =
+      std::make_unique<TerrainMeshShape>(impl_->meshArray.get(), impl_->meshVertices, impl_->meshIndices);
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, impl_->meshShape.get(), btVector3(0, 0, 0));
   info.m_restitution = 0;
   impl_->meshBody = std::make_unique<btRigidBody>(info);
@@ -367,6 +529,42 @@ void PhysicsWorld::SetTerrain(Terrain* terrain) {
   impl_->meshBody->setUserPointer(nullptr);
   impl_->meshBody->setUserIndex2(-1);
   impl_->world->addRigidBody(impl_->meshBody.get());
+}
+
+namespace {
+
+// FNV-1a over every triangle's edge info (flags and the three angles, bit for bit).
+uint64_t digestOf(const btTriangleInfoMap& map, int triangles) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
+  };
+  for (int t = 0; t < triangles; ++t) {
+    const btTriangleInfo* info = map.find(btHashInt(t));
+    const int present = info ? 1 : 0;
+    mix(&present, sizeof present);
+    if (!info) continue;
+    mix(&info->m_flags, sizeof info->m_flags);
+    mix(&info->m_edgeV0V1Angle, sizeof(btScalar));
+    mix(&info->m_edgeV1V2Angle, sizeof(btScalar));
+    mix(&info->m_edgeV2V0Angle, sizeof(btScalar));
+  }
+  return h;
+}
+
+}  // namespace
+
+uint64_t PhysicsWorld::terrainEdgeDigest(bool bulletsOwnSearch) const {
+  if (!impl_->meshShape) return 0;
+  const int triangles = static_cast<int>(impl_->meshIndices.size() / 3);
+  if (!bulletsOwnSearch) {
+    impl_->meshShape->needAllEdgeInfo();
+    return digestOf(impl_->meshShape->edgeInfo(), triangles);
+  }
+  btBvhTriangleMeshShape plain(impl_->meshArray.get(), true);
+  btTriangleInfoMap map;
+  btGenerateInternalEdgeInfo(&plain, &map);
+  return digestOf(map, triangles);
 }
 
 bool PhysicsWorld::Join(Body* a, Body* b, float jx, float jy) {

@@ -133,6 +133,10 @@ class PhysicsWorld {
     float position[3], velocity[3], angularVelocity[3];
   };
   KitState kitState(const Body* body) const;
+  // A digest of the terrain's internal edge info (tests): as the world makes it (for every
+  // triangle, which it otherwise does only for those a body touches), or as Bullet's own search
+  // over the whole tree makes it for the same mesh; 0 without a terrain mesh.
+  uint64_t terrainEdgeDigest(bool bulletsOwnSearch) const;
   // Number of contacts that began in the last step (for tests and benchmarks).
   int lastStepReports() const { return lastReports_; }
 

@@ -54,6 +54,7 @@ TerrainFile ParseTerrainFile(const uint8_t* data, size_t size) {
     }
   }
   f.truncated = !r.ok;
+  if (r.ok) f.trailing = r.left;
   return f;
 }
 

@@ -22,6 +22,7 @@ struct TerrainFile {
   int32_t padX = 0, padY = 0;
   std::vector<Segment> segments;
   bool truncated = false;  // the data ended before the counts said it would
+  size_t trailing = 0;     // bytes after the last group of a complete file (ignored)
 };
 
 // Reads a level file from memory. Never reads past size: a short file keeps the segments read

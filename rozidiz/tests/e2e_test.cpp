@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -56,14 +58,23 @@ class E2E : public ::testing::Test {
   }
   fs::path userDir() const { return xdg / "tarvost" / "Rozidiz"; }
 
-  // Runs program with the script text; XDG_DATA_HOME = xdg unless overridden.
-  Result run(const std::string& script, const fs::path& program = exe(), const std::string& xdgValue = "") {
+  // Runs program with the script text; XDG_DATA_HOME = xdg unless overridden. asOther: as a
+  // user other than the owner of the files (when the test runs as root, as nobody, whose the
+  // user folder then is), so that a file of mode 000 cannot be read.
+  Result run(const std::string& script, const fs::path& program = exe(), const std::string& xdgValue = "",
+             bool asOther = false) {
     fs::path s = dir / "script.txt";
     std::ofstream(s) << script;
     fs::path err = dir / "stderr.txt";
+    std::string prefix;
+    if (asOther && ::geteuid() == 0) {
+      fs::create_directories(userDir());
+      std::system(("chown -R 65534:65534 '" + xdg.string() + "'").c_str());
+      prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
     std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy PLATFORM_SCRIPT='" + s.string() +
-                      "' XDG_DATA_HOME='" + (xdgValue.empty() ? xdg.string() : xdgValue) + "' '" +
-                      program.string() + "' 2>'" + err.string() + "' >/dev/null";
+                      "' XDG_DATA_HOME='" + (xdgValue.empty() ? xdg.string() : xdgValue) + "' " + prefix +
+                      "'" + program.string() + "' 2>'" + err.string() + "' >/dev/null";
     Result r;
     int st = std::system(cmd.c_str());
     r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -84,11 +95,12 @@ class E2E : public ::testing::Test {
     return level;
   }
 
-  // A copy of the program with its data and this level as the only one (data/ter/0.ter).
-  fs::path programWithLevel(const rozidiz::TerrainFile& level) {
+  // A copy of the program with its data and this level as the only one (data/ter/0.ter);
+  // without data.zip when withPack is false (the data folder beside it holds the same files).
+  fs::path programWithLevel(const rozidiz::TerrainFile& level, bool withPack = true) {
     fs::path program = lonelyProgram(dir);
     const fs::path folder = program.parent_path();
-    fs::copy_file(exe().parent_path() / "data.zip", folder / "data.zip");
+    if (withPack) fs::copy_file(exe().parent_path() / "data.zip", folder / "data.zip");
     fs::copy_file(exe().parent_path() / "controller.txt", folder / "controller.txt");
     fs::create_directories(folder / "data/ter");
     for (const auto& e : fs::directory_iterator(exe().parent_path() / "data"))
@@ -235,28 +247,142 @@ TEST_F(E2E, F5SavesANumberedScreenshotInTheUserFolder) {
   EXPECT_TRUE(fs::exists(userDir() / "shot001.png")) << r.log;
 }
 
-TEST_F(E2E, JunkSettingsAreLoggedAndIgnored) {
+// Junk values are logged and read as 0; a line that is no setting makes the file damaged: it
+// is kept beside itself before the profile screen rewrites it (naming a pilot saves the
+// selection), and the rewrite keeps what could be read.
+TEST_F(E2E, JunkSettingsAreLoggedAndADamagedFileIsKept) {
   fs::create_directories(userDir());
-  std::ofstream(userDir() / "game.cfg", std::ios::binary)
-      << "[options]\nfullscreen=yes please\nsoundvolume=loud\n\x01\x02\xff\xfe junk line\n[profile]\nselect=x\n";
-  Result r = run("wait 300\n");
+  const std::string junk =
+      "[options]\nfullscreen=yes please\nsoundvolume=loud\nmusicvolume=35\n\x01\x02\xff\xfe junk line\n"
+      "[profile]\nselect=x\n";
+  std::ofstream(userDir() / "game.cfg", std::ios::binary) << junk;
+  Result r = run("wait 1500\n" + std::string(kProfileButton) + "wait 1200\n" + clickRow(1) +
+                 "text Bo\nwait 100\nkey tap Return\nwait 300\n");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.log.find("fullscreen = 'yes please' is not a number"), std::string::npos) << r.log;
   EXPECT_NE(r.log.find("soundvolume = 'loud' is not a number"), std::string::npos);
-  expectInOrder(r.log, {"QOR Engine ver. 1.40", "Loading 100%...", "  In game time: 00:00:00"});
+  const fs::path cfg = userDir() / "game.cfg";
+  EXPECT_NE(r.log.find("Settings file " + cfg.string() + " is damaged (line 5 is not a section, a key or a comment)"),
+            std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("The damaged settings file " + cfg.string() + " is kept as " + cfg.string() + ".damaged."),
+            std::string::npos) << r.log;
+  EXPECT_EQ(readText(userDir() / "game.cfg.damaged"), junk);
+  const std::string now = readText(cfg);
+  EXPECT_NE(now.find("musicvolume = 35"), std::string::npos) << now;
+  EXPECT_NE(now.find("select = 1"), std::string::npos) << now;
+  expectInOrder(r.log, {"QOR Engine ver. 1.40", "Loading 100%..."});
 }
 
-TEST_F(E2E, MissingPackStartsAndSaysSo) {
-  fs::path program = lonelyProgram(dir);
+// A player file that is there but cannot be read (mode 000, the program run as another user):
+// the run goes on with defaults and no pilots, says so in the log and on standard error (the
+// message box's text), and writes over neither file, although a pilot is named (a profile save
+// and a settings write).
+TEST_F(E2E, UnreadablePlayerFilesAreNeverWrittenOver) {
+  writeAnn(120, 75);
+  std::ofstream(userDir() / "game.cfg") << "[options]\nfullscreen=0\nsoundvolume=30\nmusicvolume=40\n[profile]\nselect=0\n";
+  const std::string profiles = readText(userDir() / "profile.dat"), settings = readText(userDir() / "game.cfg");
+  for (const char* name : {"profile.dat", "game.cfg"})
+    fs::permissions(userDir() / name, fs::perms::none);
+  Result r = run("wait 1500\n" + std::string(kProfileButton) + "wait 1200\n" + clickRow(1) +
+                     "text Bo\nwait 100\nkey tap Return\nwait 300\n",
+                 exe(), "", true);
+  EXPECT_EQ(r.code, 0) << r.err;
+  for (const char* name : {"profile.dat", "game.cfg"}) fs::permissions(userDir() / name, fs::perms::owner_read);
+  EXPECT_EQ(readText(userDir() / "profile.dat"), profiles);
+  EXPECT_EQ(readText(userDir() / "game.cfg"), settings);
+  for (const std::string& line :
+       {"Settings file " + (userDir() / "game.cfg").string() + " cannot be read (Permission denied)",
+        "Profile file '" + (userDir() / "profile.dat").string() + "' cannot be read (Permission denied)"}) {
+    EXPECT_NE(r.log.find(line), std::string::npos) << line << "\n" << r.log;
+    EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+  }
+  EXPECT_NE(r.log.find("Profiles are not saved in this run"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("Settings are not saved in this run"), std::string::npos) << r.log;
+  EXPECT_FALSE(fs::exists(userDir() / "profile.dat.damaged"));
+}
+
+// Damaged or missing data: each names the file and the problem in the log; where the program
+// cannot run as meant the line is the message (standard error here, headless); without its
+// data it does not start and ends with 1. Otherwise it runs as before.
+TEST_F(E2E, DamagedDataIsNamedAndToldToThePlayer) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& folder)> damage;  // the program's folder
+    std::string line;
+    bool told;
+    int code;
+    bool asOther = false;
+  };
+  auto write = [](const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  const std::string font = readText(exe().parent_path() / "data/default.fnt");
+  const std::vector<Case> cases = {
+      {"layout garbage", [&](const fs::path& f) { write(f / "data/gui.res", std::string("\x7f\x45\x4c\x46\x02\x01\x00\x00 x", 10)); },
+       "Layout file data/gui.res is damaged (it holds NUL bytes)", true, 0},
+      {"layout text garbage", [&](const fs::path& f) { write(f / "data/gui.res", "[mainmenu.btn_play]\nx=400\nthis is not a layout\n"); },
+       "Layout file data/gui.res is damaged (line 3 is not a section, a key or a comment)", true, 0},
+      {"layout unreadable", [](const fs::path& f) { fs::permissions(f / "data/gui.res", fs::perms::none); },
+       "Layout file data/gui.res cannot be read (Permission denied)", true, 0, true},
+      {"font truncated", [&](const fs::path& f) { write(f / "data/default.fnt", font.substr(0, 300)); },
+       "Font 'data/default.fnt' is damaged: 6 of ", true, 0},
+      {"font garbage", [&](const fs::path& f) { write(f / "data/default.fnt", std::string(2000, '\0')); },
+       "Font 'data/default.fnt' is damaged: it has no glyphs.", true, 0},
+      {"font missing", [](const fs::path& f) { fs::remove(f / "data/default.fnt"); },
+       "Font 'data/default.fnt' not found.", true, 0},
+      {"no level 0", [](const fs::path& f) { fs::remove(f / "data/ter/0.ter"); },
+       "Terrain not found: data/ter/0.ter (the first level): there is no level to play.", true, 0},
+      {"junk after a level", [&](const fs::path& f) { std::ofstream(f / "data/ter/0.ter", std::ios::binary | std::ios::app) << "junk!"; },
+       "Terrain file data/ter/0.ter has 5 byte(s) after its last segment; they are ignored.", false, 0},
+      {"no data", [](const fs::path& f) {
+         fs::remove(f / "data.zip");
+         fs::remove_all(f / "data");
+       },
+       "The game cannot start: its data is missing", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(xdg);
+    fs::remove_all(dir / "bin");
+    const fs::path program = programWithLevel(flatFloor(400));
+    c.damage(program.parent_path());
+    Result r = run("wait 500\n", program, "", c.asOther);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE(r.log.find(c.line), std::string::npos) << r.log;
+    EXPECT_EQ(r.err.find(c.line) != std::string::npos, c.told) << r.err;
+    if (c.code == 0) expectInOrder(r.log, {"Loading 100%...", "  In game time: 00:00:00"});
+  }
+}
+
+// Bytes after the last profile are noted, and the file is kept as it was before it is
+// rewritten (they would be lost).
+TEST_F(E2E, JunkAfterTheProfilesIsNotedAndKept) {
+  writeAnn();
+  std::ofstream(userDir() / "profile.dat", std::ios::binary | std::ios::app) << "junk";
+  const std::string before = readText(userDir() / "profile.dat");
+  Result r = run("wait 1500\n" + std::string(kProfileButton) + "wait 1200\n" + clickRow(1) +
+                 "text Bo\nwait 100\nkey tap Return\nwait 300\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.log.find("has 4 byte(s) after its last profile; they are ignored"), std::string::npos) << r.log;
+  EXPECT_EQ(readText(userDir() / "profile.dat.damaged"), before);
+  auto profiles = profilesIn(userDir() / "profile.dat");
+  ASSERT_EQ(profiles.size(), 2u);
+  EXPECT_EQ(valueOf(profiles[0], L"_PLAYERNAME_")->text, L"Ann");
+  EXPECT_EQ(valueOf(profiles[1], L"_PLAYERNAME_")->text, L"Bo");
+}
+
+TEST_F(E2E, MissingPackStartsFromTheDataFolderAndSaysSo) {
+  fs::path program = programWithLevel(flatFloor(400), false);
   Result r = run("wait 300\n", program);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.log.find("Resource pack not found: " + (program.parent_path() / "data.zip").string()), std::string::npos)
       << r.log;
   expectInOrder(r.log, {"QOR Engine ver. 1.40", "Loading 100%...", "  In game time: 00:00:00"});
+  EXPECT_EQ(r.log.find("Can't find resource"), std::string::npos) << r.log;
 }
 
 TEST_F(E2E, UnusableUserFolderStartsAndSaysSo) {
-  fs::path program = lonelyProgram(dir);
+  fs::path program = programWithLevel(flatFloor(400));
   fs::path file = dir / "not-a-folder";
   std::ofstream(file) << "x";
   Result r = run("wait 300\n", program, file.string());
@@ -449,7 +575,8 @@ struct XServer {
 // The program in real time (no script) in a window on the display; ends it at destruction.
 struct WindowedRun {
   pid_t pid = -1;
-  WindowedRun(const std::string& display, const fs::path& xdg) {
+  int code = -1;  // the exit code once it ended by itself
+  WindowedRun(const std::string& display, const fs::path& xdg, const fs::path& program = exe()) {
     pid = ::fork();
     if (pid == 0) {
       ::setenv("DISPLAY", display.c_str(), 1);
@@ -457,8 +584,8 @@ struct WindowedRun {
       ::setenv("SDL_AUDIODRIVER", "dummy", 1);
       ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
       ::unsetenv("PLATFORM_SCRIPT");
-      const std::string program = exe().string();
-      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      const std::string path = program.string();
+      ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
   }
@@ -468,7 +595,8 @@ struct WindowedRun {
       int status = 0;
       if (::waitpid(pid, &status, WNOHANG) == pid) {
         pid = -1;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code == 0;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -480,6 +608,18 @@ struct WindowedRun {
     ::waitpid(pid, nullptr, 0);
   }
 };
+
+// The output of a command (its first 64 KiB).
+std::string output(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0 && out.size() < 65536) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
 
 // Waits up to 30 s for the file to hold the text.
 bool fileGetsText(const fs::path& file, const std::string& text) {
@@ -602,4 +742,45 @@ TEST_F(E2E, ControllerPlaysFromTheMenuAndLands) {
   ASSERT_EQ(p.w, 800);
   EXPECT_EQ(p.at(50, 12) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(p.at(108, 12) & 0xFFFFFF, 0xFF0000u);
+}
+
+// Without its data the program shows why in a message box on the screen (not the blank window
+// it showed before) and, once the player closes it, ends with 1.
+TEST_F(E2E, WithoutDataAMessageBoxSaysWhyThenTheProgramEnds) {
+  if (std::system("command -v xdotool >/dev/null && command -v Xvfb >/dev/null") != 0)
+    GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps)";
+  XServer x;
+  ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+  WindowedRun game(x.display, xdg, lonelyProgram(dir));
+  // Two windows carry the title: the game's (class "rozidiz") and the box (no class). Its one
+  // button, OK, sits centred at its bottom. Where the box is, and whether it is mapped yet, is
+  // asked again before every click (a click while it is being placed may be missed).
+  auto findBox = [&x](int& bx, int& by, int& bw, int& bh) {
+    std::istringstream tree(output("DISPLAY=" + x.display + " xwininfo -root -tree 2>/dev/null"));
+    for (std::string line; std::getline(tree, line);) {
+      const size_t at = line.find("\"Rozidiz\": ()");
+      if (at == std::string::npos) continue;
+      const size_t from = line.find_first_not_of(' ');
+      const std::string id = line.substr(from, line.find(' ', from) - from);
+      if (output("DISPLAY=" + x.display + " xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos &&
+          std::sscanf(line.c_str() + at + 14, "%dx%d+%d+%d", &bw, &bh, &bx, &by) == 4)
+        return true;
+    }
+    return false;
+  };
+  int bx = 0, by = 0, bw = 0, bh = 0;
+  bool seen = false;
+  for (int i = 0; i < 200 && !seen; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    seen = findBox(bx, by, bw, bh);
+  }
+  ASSERT_TRUE(seen) << "no message box appeared (SDL's X11 box needs the X core fonts, xfonts-base)";
+  EXPECT_FALSE(game.ended(1)) << "the program waits for the player";
+  for (int i = 0; i < 10 && game.pid > 0; ++i) {
+    if (findBox(bx, by, bw, bh))
+      x.xdotool("mousemove " + std::to_string(bx + bw / 2) + " " + std::to_string(by + bh - 28) + " click 1");
+    game.ended(2);
+  }
+  EXPECT_EQ(game.code, 1);
+  EXPECT_NE(readText(userDir() / "game.log").find("The game cannot start: its data is missing"), std::string::npos);
 }

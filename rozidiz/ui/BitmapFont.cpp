@@ -41,7 +41,8 @@ BitmapFont::BitmapFont(const wchar_t* fileName, bool mipmap, HGE* engine)
   std::optional<std::vector<uint8_t>> bytes;
   if (!name.empty()) bytes = readDiskFile(path);
   if (!bytes) {
-    hge_->System_Log(L"Font '%s' not found.", name.c_str());
+    problem_ = hge::format(L"Font '%s' not found.", name.c_str());
+    hge_->System_Log(L"%s", problem_.c_str());
     return;
   }
   const FontFileData data = readFontFile(bytes->data(), bytes->size());
@@ -67,14 +68,23 @@ void BitmapFont::build(const FontFileData& data, const std::wstring& folder, boo
     glyphs[i] = GlyphMetrics{true, static_cast<float>(g.xOffset), static_cast<float>(g.yOffset),
                              static_cast<float>(g.advance)};
   }
-  // A damaged file is said in one line: how much was read and how much names a missing page.
+  // A damaged file is said in one line: how much was read and how much names a missing page;
+  // a file that reads as complete but can draw nothing is damaged too.
   if (data.truncated || data.badPageGlyphs) {
-    hge_->System_Log(L"Font '%s' is damaged: %d of %d glyphs read, %d on a missing page.", fileName,
-                     static_cast<int>(data.glyphs.size()),
-                     static_cast<int>(std::min<size_t>(
-                         std::max(data.glyphsAnnounced, data.glyphs.size()), 0x7FFFFFFF)),
-                     static_cast<int>(data.badPageGlyphs));
+    problem_ = hge::format(L"Font '%s' is damaged: %d of %d glyphs read, %d on a missing page.", fileName,
+                           static_cast<int>(data.glyphs.size()),
+                           static_cast<int>(std::min<size_t>(
+                               std::max(data.glyphsAnnounced, data.glyphs.size()), 0x7FFFFFFF)),
+                           static_cast<int>(data.badPageGlyphs));
+  } else if (data.glyphs.empty()) {
+    problem_ = hge::format(L"Font '%s' is damaged: it has no glyphs.", fileName);
+  } else if (data.lineHeight <= 0) {
+    problem_ = hge::format(L"Font '%s' is damaged: its line height is %d.", fileName, data.lineHeight);
+  } else if (std::none_of(pages_.begin(), pages_.end(), [](HTEXTURE t) { return t != 0; })) {
+    problem_ = hge::format(L"Font '%s': none of its %d page picture(s) could be loaded.", fileName,
+                           static_cast<int>(pages_.size()));
   }
+  if (!problem_.empty()) hge_->System_Log(L"%s", problem_.c_str());
 }
 
 BitmapFont::~BitmapFont() {

@@ -56,6 +56,9 @@ class BitmapFont : public FontLayout {
 
   hgeSprite* GetSprite(wchar_t c) const;  // the glyph's sprite, or nullptr
   size_t GetPageCount() const { return pages_.size(); }
+  // The line logged when the font cannot draw text as it should (its file missing or damaged,
+  // no glyphs, no page picture loaded); empty for a sound font.
+  const std::wstring& Problem() const { return problem_; }
 
  private:
   void build(const FontFileData& data, const std::wstring& folder, bool mipmap,
@@ -70,6 +73,7 @@ class BitmapFont : public FontLayout {
   float z_ = 0.5f;
   int blend_ = BLEND_DEFAULT;
   std::wstring buffer_;  // the format buffer Print and PrintInBox share
+  std::wstring problem_;
 };
 
 }  // namespace rozidiz

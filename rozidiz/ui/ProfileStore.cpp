@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/files.h"
+#include "hge/filecheck.h"
 #include "hge/hge.h"
 #include "hge/wide.h"
 
@@ -100,10 +101,9 @@ bool readValue(Reader& r, ProfileValue& v, std::string* error) {
 
 }  // namespace
 
-bool ParseProfiles(const uint8_t* data, size_t size, std::vector<Profile>& out, std::string* error) {
-  std::string scratch;
-  if (!error) error = &scratch;
-  Reader r{data, data ? size : 0};
+namespace {
+
+bool readProfiles(Reader& r, std::vector<Profile>& out, std::string* error) {
   int32_t count = 0;
   if (!r.i32(count)) return *error = "the file is shorter than its profile count", false;
   if (count < 0) return *error = "negative profile count", false;
@@ -121,6 +121,17 @@ bool ParseProfiles(const uint8_t* data, size_t size, std::vector<Profile>& out, 
     out.push_back(std::move(p));
   }
   return true;
+}
+
+}  // namespace
+
+bool ParseProfiles(const uint8_t* data, size_t size, std::vector<Profile>& out, std::string* error,
+                   size_t* used) {
+  std::string scratch;
+  Reader r{data, data ? size : 0};
+  const bool complete = readProfiles(r, out, error ? error : &scratch);
+  if (used) *used = (data ? size : 0) - r.left;
+  return complete;
 }
 
 std::vector<uint8_t> SerializeProfiles(const std::vector<Profile>& profiles) {
@@ -160,32 +171,59 @@ void ProfileStore::log(const std::wstring& line) const {
 
 bool ProfileStore::Load(const std::wstring& path) {
   Clear();
-  damaged_ = false;
+  damaged_ = unreadable_ = refusalLogged_ = false;
+  problem_.clear();
   if (!path.empty()) path_ = path;
   const std::filesystem::path file(hge::toUtf8(path_));
   const size_t stale = core::removeStaleTempFiles(file).size();
   if (stale > 0)
     log(hge::format(L"Removed %d temporary file(s) left beside '%s' by an interrupted save.",
                     static_cast<int>(stale), path_.c_str()));
-  auto bytes = core::readFile(file);
-  if (!bytes) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  hge::ReadResult read = hge::readWholeFile(file, bytes, &why);
+  if (read == hge::ReadResult::Missing) {
     if (!Save()) return false;
-    bytes = core::readFile(file);
-    if (!bytes) return false;
+    read = hge::readWholeFile(file, bytes, &why);
+  }
+  if (read != hge::ReadResult::Ok) {
+    // Whatever it holds stays as it is: nothing is written over it in this run.
+    unreadable_ = true;
+    problem_ = hge::format(L"Profile file '%s' cannot be read (%S); its pilots are not shown, and "
+                           L"nothing is saved over it in this run.", path_.c_str(), why.c_str());
+    log(problem_);
+    return false;
   }
   std::string error;
-  if (!ParseProfiles(bytes->data(), bytes->size(), profiles_, &error)) {
+  size_t used = 0;
+  if (!ParseProfiles(bytes.data(), bytes.size(), profiles_, &error, &used)) {
     log(hge::format(L"Profile file '%s' is damaged (%S); %d profile(s) kept.", path_.c_str(),
                     error.c_str(), static_cast<int>(profiles_.size())));
     damaged_ = true;
     return false;
   }
+  if (used < bytes.size()) {
+    // Bytes after the last profile would go with the next save: kept like a damaged file's.
+    log(hge::format(L"Profile file '%s' has %d byte(s) after its last profile; they are ignored, "
+                    L"and the file is kept as a copy before it is rewritten.", path_.c_str(),
+                    static_cast<int>(std::min<size_t>(bytes.size() - used, 0x7FFFFFFF))));
+    damaged_ = true;
+  }
   return true;
 }
 
 bool ProfileStore::Save(const std::wstring& path) {
-  if (!path.empty()) path_ = path;
+  if (!path.empty() && path != path_) {
+    path_ = path;
+    unreadable_ = false;
+  }
   if (path_.empty()) return false;
+  if (unreadable_) {
+    if (!refusalLogged_)
+      log(hge::format(L"Profiles are not saved in this run: '%s' could not be read.", path_.c_str()));
+    refusalLogged_ = true;
+    return false;
+  }
   const std::vector<uint8_t> bytes = SerializeProfiles(profiles_);
   std::string error;
   if (damaged_) {

@@ -2,7 +2,8 @@
 // has a slot index and named values (the name "_PLAYERNAME_", the records "SCORE" and "TIME").
 // The file is little-endian; texts are UTF-16 units (one per wchar_t, see hge/wide.h). Saving is
 // crash-safe (core::writeFileAtomic); a damaged file keeps the profiles read completely and
-// logs one line through the engine, and is copied beside itself before it is first rewritten. Wherever an index is taken, a negative one means the
+// logs one line through the engine, and is copied beside itself before it is first rewritten;
+// one that cannot be read is left alone. Wherever an index is taken, a negative one means the
 // selected profile.
 #pragma once
 
@@ -32,9 +33,11 @@ struct Profile {
 };
 
 // Reads a whole profile file. Returns true when it was complete; otherwise *error says what was
-// wrong and out holds every profile that was read completely. Never allocates more than the
-// data could hold.
-bool ParseProfiles(const uint8_t* data, size_t size, std::vector<Profile>& out, std::string* error);
+// wrong and out holds every profile that was read completely. *used (when given) is the number
+// of bytes read, which is short of size when something follows the last profile. Never
+// allocates more than the data could hold.
+bool ParseProfiles(const uint8_t* data, size_t size, std::vector<Profile>& out, std::string* error,
+                   size_t* used = nullptr);
 std::vector<uint8_t> SerializeProfiles(const std::vector<Profile>& profiles);
 
 class ProfileStore {
@@ -45,10 +48,14 @@ class ProfileStore {
   ProfileStore& operator=(const ProfileStore&) = delete;
 
   // Empties the store and reads the file (path remembered when not empty), after removing what
-  // interrupted saves left beside it. A missing file is created empty first. False when nothing could be read or the file was damaged.
+  // interrupted saves left beside it. A missing file is created empty first. False when nothing
+  // could be read or the file was damaged. A file that is there but cannot be read is never
+  // written over while this path is the store's (Problem() says so).
   bool Load(const std::wstring& path);
   // Writes the whole store to the given (then remembered) or remembered path.
   bool Save(const std::wstring& path = std::wstring());
+  // The line logged when the file could not be read at the last load; empty otherwise.
+  const std::wstring& Problem() const { return problem_; }
 
   // -2: the selected index, unchanged; other negatives: select none, -1; otherwise select the
   // profile with that index, creating an unnamed one when there is none. Returns the index.
@@ -80,6 +87,9 @@ class ProfileStore {
   int selected_ = -1;  // index of the selected profile, -1 none
   std::wstring path_;
   bool damaged_ = false;  // the file was read as damaged and has not been rewritten since
+  bool unreadable_ = false;     // the file is there but could not be read: it is never written
+  bool refusalLogged_ = false;  // a save refused for that reason has been logged
+  std::wstring problem_;
 };
 
 }  // namespace rozidiz

@@ -28,6 +28,7 @@
 #include "core/picture.h"
 #include "core/keys.h"
 #include "core/log.h"
+#include "hge/filecheck.h"
 #include "hge/hge.h"
 #include "hge/testing.h"
 #include "hge/wide.h"
@@ -458,17 +459,36 @@ class Engine final : public HGE {
   }
 
   // --- settings ---------------------------------------------------------------------------
+  // A settings file that is there but cannot be read is never written over in this run; a
+  // damaged one is copied beside itself before it is first rewritten (what it held that is not
+  // a setting would be lost). Either is logged, and is the engine's error message.
   void setIniFile(const std::wstring& name) {
     iniName_ = name;
     ini_ = core::IniFile();
     junkReported_.clear();
+    iniReadOnly_ = iniDamaged_ = iniRefusalLogged_ = false;
+    if (error_ == iniError_) error_.clear();  // said of the file set before
+    iniError_.clear();
     if (name.empty()) return;
     fs::path p = core::mapWindowsPath(hge::toUtf8(name));
     core::removeStaleTempFiles(p);  // the settings are rewritten crash-safely (iniSave)
-    std::error_code ec;
-    bool exists = fs::exists(p, ec);
-    if (!ini_.load(p) && exists)
-      log(L"Settings file %S can't be read; default settings are used.", p.string().c_str());
+    std::vector<uint8_t> bytes;
+    std::string why;
+    const hge::ReadResult read = hge::readWholeFile(p, bytes, &why);
+    if (read == hge::ReadResult::Unreadable) {
+      iniReadOnly_ = true;
+      iniError_ = error_ = hge::format(L"Settings file %S cannot be read (%S); default settings are used, "
+                                       L"and the file is left as it is.", p.string().c_str(), why.c_str());
+      log(L"%s", error_.c_str());
+    }
+    ini_.load(p);  // sets the path; a missing or unreadable file leaves the settings empty
+    if (read != hge::ReadResult::Ok) return;
+    const std::string damage = hge::iniDamage(std::string(bytes.begin(), bytes.end()));
+    if (!damage.empty()) {
+      iniDamaged_ = true;
+      log(L"Settings file %S is damaged (%S); the settings it holds are used, and it is kept as a "
+          L"copy before it is rewritten.", p.string().c_str(), damage.c_str());
+    }
   }
 
   std::string iniValue(const wchar_t* section, const wchar_t* name) {
@@ -477,6 +497,25 @@ class Engine final : public HGE {
 
   void iniSave() {
     std::string err;
+    if (iniReadOnly_) {
+      if (!iniRefusalLogged_)
+        log(L"Settings are not saved in this run: %S could not be read.", ini_.path().string().c_str());
+      iniRefusalLogged_ = true;
+      return;
+    }
+    if (iniDamaged_) {
+      fs::path kept;
+      if (!core::keepDamagedCopy(ini_.path(), &kept, &err)) {
+        if (!iniRefusalLogged_)
+          log(L"Could not keep a copy of the damaged settings file %S (%S); it is not rewritten.",
+              ini_.path().string().c_str(), err.c_str());
+        iniRefusalLogged_ = true;
+        return;
+      }
+      if (!kept.empty())
+        log(L"The damaged settings file %S is kept as %S.", ini_.path().string().c_str(), kept.string().c_str());
+      iniDamaged_ = false;
+    }
     if (!ini_.save(&err)) log(L"Can't write settings file %S: %S", ini_.path().string().c_str(), err.c_str());
   }
 
@@ -1417,6 +1456,10 @@ class Engine final : public HGE {
   std::vector<std::string> early_;
 
   core::IniFile ini_;
+  bool iniReadOnly_ = false;       // the settings file is there but could not be read
+  bool iniDamaged_ = false;        // it was read as damaged and has not been kept as a copy yet
+  bool iniRefusalLogged_ = false;  // a save refused in this run has been logged
+  std::wstring iniError_;          // the error message said of the settings file, if any
   std::set<std::string> junkReported_;
   std::wstring iniString_;
 

@@ -229,3 +229,40 @@ TEST(PhysicsWorld, ThinWallsStopFastBodies) {
     }
   }
 }
+
+// The terrain's internal edge info (what smooths sliding over segment joints) is found from the
+// segments' shared corners; it must be bit for bit what Bullet's search over the whole mesh
+// finds: joined chains, crossing walls, several segments meeting at one point, a segment drawn
+// twice, one drawn back over itself and a zero-length one.
+TEST(PhysicsWorld, TerrainEdgeInfoIsBulletsOwn) {
+  struct Case {
+    const char* what;
+    std::vector<Segment> segments;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"chain", {}});
+  for (int i = 0; i < 60; ++i)
+    cases.back().segments.push_back({10.0f + 12 * i, 300.0f + (i % 3) * 7, 22.0f + 12 * i, 300.0f + ((i + 1) % 3) * 7});
+  cases.push_back({"crossing", {}});
+  unsigned seed = 7;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<float>((seed >> 8) % static_cast<unsigned>(range));
+  };
+  for (int i = 0; i < 300; ++i) cases.back().segments.push_back({next(800), next(600), next(800), next(600)});
+  cases.push_back({"star, twice drawn, back over itself, zero length",
+                   {{400, 300, 500, 300}, {400, 300, 300, 350}, {400, 300, 400, 200}, {400, 300, 450, 420},
+                    {500, 300, 400, 300}, {100, 100, 200, 100}, {100, 100, 200, 100}, {200, 100, 100, 100},
+                    {50, 50, 50, 50}, {200, 100, 260, 160}}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    Terrain terrain;
+    for (const Segment& s : c.segments) terrain.AddSegment(s.x1, s.y1, s.x2, s.y2);
+    w.world.SetTerrain(&terrain);
+    const uint64_t built = w.world.terrainEdgeDigest(false);
+    EXPECT_NE(built, 0u);
+    EXPECT_EQ(built, w.world.terrainEdgeDigest(true));
+    w.world.SetTerrain(nullptr);
+  }
+}

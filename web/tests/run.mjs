@@ -361,7 +361,7 @@ try {
       `ended ${ended}, panel: ${panel}; ${(lit * 100).toFixed(1)} % of the picture lit`);
     const again = await browser.clickOn('#panel button') &&
       await browser.until('web.runs === 2 && web.ready && web.frames.length > 30', 30000);
-    const shown = await browser.eval(`!document.getElementById('canvas').hidden && document.getElementById('panel').hidden`);
+    const shown = again && await browser.eval(`!document.getElementById('canvas').hidden && document.getElementById('panel').hidden`);
     check(again && shown, `${name} starts again on "Play again"`);
     if (name === 'vatrel' && again) {
       // The second run ends as the first did.

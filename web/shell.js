@@ -111,9 +111,9 @@
 
   // ---- Notes in plain view (no storage, a refused save) and the stage's panel (a game that
   // could not start, a game that ended).
-  let noticeClosed = false;
+  let noticeClosed = '';  // the note the player closed: a different one shows again
   document.getElementById('notice-close').addEventListener('click', () => {
-    noticeClosed = true;
+    noticeClosed = document.getElementById('notice-text').textContent;
     noticeEl.hidden = true;
     canvas.focus();
   });
@@ -126,7 +126,7 @@
           'save is lost when the page is closed.'
         : '';
     document.getElementById('notice-text').textContent = text;
-    noticeEl.hidden = !text || noticeClosed;
+    noticeEl.hidden = !text || text === noticeClosed;
   }
 
   function element(tag, attributes, text) {
@@ -564,8 +564,12 @@
       },
       onExit: (code) => end(code),
       onAbort: (what) => {
-        if (!started) failStart("The game's program could not be loaded (" + what + ').');
-        else end(-1, 'the program stopped: ' + what);
+        if (!started) {
+          log('the program could not be loaded: ' + what, true);
+          failStart("The game's program (" + game + '.wasm) could not be loaded. Check the connection and try again.');
+        } else {
+          end(-1, 'the program stopped: ' + what);
+        }
       },
     };
     const runStart = performance.now();

@@ -72,9 +72,11 @@ async function startServer() {
 // The site as a faulty server gives it: /fault/MODE/... serves build-web/... with the first
 // request for a game's .data under that MODE spoilt (later ones are whole, as a mended server's):
 //   missing: 404;  short: the file cut to half its size;  dropped: the connection ends halfway
-//   through (the length announced is the whole);  damaged: whole size, some bytes changed.
+//   through (the length announced is the whole);  damaged: whole size, some bytes changed;
+//   program: the game's .wasm (not its .data) missing.
 function startFaultyServer() {
   const spoilt = new Set();
+  const wasmAsked = new Map();
   const srv = createServer((req, res) => {
     const m = /^\/fault\/(\w+)(\/[^?]*)/.exec(req.url);
     if (!m) return res.writeHead(404).end();
@@ -85,7 +87,12 @@ function startFaultyServer() {
     try { bytes = readFileSync(file); } catch { return res.writeHead(404).end(); }
     const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' }[path.extname(file)] || 'application/octet-stream';
     const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache' };
-    if (file.endsWith('.data') && !spoilt.has(mode)) {
+    // The program's loader asks twice (a streamed compile, then the bytes) before it gives up.
+    if (mode === 'program' && file.endsWith('.wasm') && (wasmAsked.get(req.url) || 0) < 2) {
+      wasmAsked.set(req.url, (wasmAsked.get(req.url) || 0) + 1);
+      return res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+    }
+    if (mode !== 'program' && file.endsWith('.data') && !spoilt.has(mode)) {
       spoilt.add(mode);
       if (mode === 'missing') return res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       if (mode === 'short') bytes = bytes.subarray(0, bytes.length >> 1);
@@ -242,16 +249,18 @@ try {
     check(ready && kept > 0, 'rozidiz keeps profile.dat across a reload', `${kept} bytes`);
   }
 
-  // A data pack that does not arrive whole: the stage says so in plain words with "Try again",
-  // the program never starts; once the server gives the pack whole, "Try again" starts the game.
+  // A data pack that does not arrive whole (or a program that does not arrive): the stage says so
+  // in plain words with "Try again", the program never starts; once the server gives the file
+  // whole, "Try again" starts the game.
   const small = chosen.includes('vatrel') ? 'vatrel' : chosen[0];
   const faults = [
-    ['missing', /missing on the server \(404/],
-    ['short', /arrived cut off/],
-    ['dropped', /broke off after/],
-    ['damaged', /arrived damaged/],
+    ['missing', 'its data missing (404)', /missing on the server \(404/],
+    ['short', 'its data cut off on the server', /arrived cut off/],
+    ['dropped', 'the download of its data broken off', /broke off after/],
+    ['damaged', 'its data damaged', /arrived damaged/],
+    ['program', 'its program missing (404)', /program \(\w+\.wasm\) could not be loaded/],
   ];
-  for (const [mode, says] of faults) {
+  for (const [mode, what, says] of faults) {
     const page = `${faulty.url}fault/${mode}/${small}/index.html`;
     await browser.open(page);
     const done = await browser.until('window.web && web.done', 20000);
@@ -261,11 +270,11 @@ try {
     const panel = await shownText('#panel');
     if (mode === 'missing') await browser.screenshot(path.join(shotsOut, small, 'download-failed.png'));
     check(done && says.test(seen.failure || '') && panel && /Try again/.test(panel) && seen.link === page &&
-      !seen.started && seen.frames === 0, `${small} with its data ${mode} says so and does not start`,
+      !seen.started && seen.frames === 0, `${small} with ${what} says so and does not start`,
       `failure: ${seen.failure}; panel: ${panel}; link ${seen.link}; started ${seen.started}`);
     const clicked = /Try again/.test(panel || '') && await browser.clickOn('#panel a');
     const again = clicked && await browser.until('window.web && web.ready && web.failure === null', 30000);
-    check(again, `${small} starts on "Try again" once its data arrives whole (${mode})`);
+    check(again, `${small} starts on "Try again" once the server mends ${what}`);
   }
 
   if (chosen.includes('rozidiz')) {

@@ -152,10 +152,10 @@
 
   // Before the program starts (a download, the program's own files, a script): the game never
   // starts; the stage says why, with a link that loads the page again.
-  function failStart(why) {
+  function failStart(why, code = -1) {
     if (web.done) return;
     web.failure = why;
-    web.code = -1;
+    web.code = code;
     web.done = true;
     log(why, true);
     status('Not started');
@@ -169,12 +169,12 @@
   if (params.has('script')) {
     const url = new URL(params.get('script'), location.href);
     if (url.origin !== location.origin) {
-      failStart('The script ' + url + ' is not played: only a script from this site is.');
+      failStart('The script ' + url + ' is not played: only a script from this site is.', 2);
       return;
     }
     const reply = await fetch(url).catch(() => null);
     if (!reply || !reply.ok) {
-      failStart('The script ' + url + ' cannot be read' + (reply ? ' (' + reply.status + ')' : '') + '.');
+      failStart('The script ' + url + ' cannot be read' + (reply ? ' (' + reply.status + ')' : '') + '.', 2);
       return;
     }
     script = await reply.text();

@@ -21,8 +21,10 @@ string(APPEND CMAKE_CXX_FLAGS " -msimd128 -msse2")
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--wrap=SDL_UpperBlit")
 
 # Every program: the blocking frame loops yield to the browser through ASYNCIFY; files the
-# games write persist in IndexedDB (IDBFS, synced by platform/core after each save); exit codes
-# reach the page (EXIT_RUNTIME), which also reads the shots a script takes from the file system.
+# games write persist in IndexedDB (the page keeps what platform/core copies under /persist after
+# each save); exit codes reach the page (EXIT_RUNTIME), which also reads the shots a script takes
+# from the file system. The program is a factory (MODULARIZE, startGame(Module)): each call is a
+# new run with its own memory and runtime, so the page can start the game again once it ended.
 #
 # ASYNCIFY instruments a function only where a sleep can be below it on the stack: the calls of
 # every instrumented function pay checks in the page's every frame, and SDL's renderer, the
@@ -39,8 +41,8 @@ string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--wrap=SDL_UpperBlit")
 # A path missing here breaks sleeping at run time: the browser test plays every game.
 string(APPEND CMAKE_EXE_LINKER_FLAGS
   " -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_REMOVE=SDL_AtomicLock -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864"
-  " -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1 -lidbfs.js"
-  " -sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain -sMODULARIZE=0 -sINVOKE_RUN=1"
+  " -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1"
+  " -sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain -sMODULARIZE=1 -sEXPORT_NAME=startGame -sINVOKE_RUN=1"
   # SDL 2.26's audio calls two runtime helpers that this emscripten leaves out unless asked.
   " '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall'")
 

@@ -3,14 +3,19 @@
 // would (to the page, not into the program), reads shots and compares pictures in the page.
 // Needs node's WebSocket (node --experimental-websocket on node 20).
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, existsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-export async function launch({ width = 1280, height = 900 } = {}) {
+// preferences: the new profile's settings (Chromium's Preferences file), as a player's own.
+export async function launch({ width = 1280, height = 900, preferences = null } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'web-test-'));
+  if (preferences) {
+    mkdirSync(path.join(profile, 'Default'));
+    writeFileSync(path.join(profile, 'Default', 'Preferences'), JSON.stringify(preferences));
+  }
   // The flags known to work as root on these machines, a new empty profile each time. Sound
   // waits for the player's first key or click, as in a desktop browser (headless Chromium would
   // start it at once; "user-gesture-required" holds only frames of other sites).
@@ -94,6 +99,20 @@ export async function launch({ width = 1280, height = 900 } = {}) {
       await send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
       await sleep(60);
       await send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
+    },
+    // A click on the middle of the element a selector names; false when it is not shown.
+    async clickOn(selector) {
+      const at = await browser.eval(`(() => { const e = document.querySelector(${JSON.stringify(selector)});
+        if (!e || !e.getClientRects().length) return null;
+        const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+      if (!at) return false;
+      await browser.click(at[0], at[1]);
+      return true;
+    },
+    // The page as shown, as a PNG file.
+    async screenshot(file) {
+      const shot = await send('Page.captureScreenshot', { format: 'png' });
+      writeFileSync(file, Buffer.from(shot.data, 'base64'));
     },
     async close() {
       try { ws.close(); } catch { /* gone */ }

@@ -3,9 +3,14 @@
 // shot of the page must match the native program's shot of the same script (within a small
 // tolerance). Then keys sent to the page must reach a game, and saved files must survive a reload.
 //   node --experimental-websocket web/tests/run.mjs [GAME...]
+// The page as a player meets it when things go wrong: a data pack missing, cut off or damaged
+// (the stage says so, "Try again" starts the game once the server is mended), a browser with no
+// storage or a full one (the game plays, the page says its saves are not kept), and the end of
+// each game (its picture dimmed, "Play again" starts it again in the same page).
 // Environment: WEB_OUT (build-web/), NATIVE (build/), SHOTS_OUT (where both shots are kept).
 import { spawn, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -64,7 +69,61 @@ async function startServer() {
   return { url, stop: () => proc.kill('SIGTERM') };
 }
 
+// The site as a faulty server gives it: /fault/MODE/... serves build-web/... with the first
+// request for a game's .data under that MODE spoilt (later ones are whole, as a mended server's):
+//   missing: 404;  short: the file cut to half its size;  dropped: the connection ends halfway
+//   through (the length announced is the whole);  damaged: whole size, some bytes changed;
+//   program: the game's .wasm (not its .data) missing.
+function startFaultyServer() {
+  const spoilt = new Set();
+  const wasmAsked = new Map();
+  const srv = createServer((req, res) => {
+    const m = /^\/fault\/(\w+)(\/[^?]*)/.exec(req.url);
+    if (!m) return res.writeHead(404).end();
+    const [, mode, rest] = m;
+    const file = path.resolve(webOut, '.' + decodeURIComponent(rest.endsWith('/') ? rest + 'index.html' : rest));
+    if (!file.startsWith(webOut + path.sep)) return res.writeHead(403).end();
+    let bytes;
+    try { bytes = readFileSync(file); } catch { return res.writeHead(404).end(); }
+    const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' }[path.extname(file)] || 'application/octet-stream';
+    const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache' };
+    // The program's loader asks twice (a streamed compile, then the bytes) before it gives up.
+    if (mode === 'program' && file.endsWith('.wasm') && (wasmAsked.get(req.url) || 0) < 2) {
+      wasmAsked.set(req.url, (wasmAsked.get(req.url) || 0) + 1);
+      return res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+    }
+    if (mode !== 'program' && file.endsWith('.data') && !spoilt.has(mode)) {
+      spoilt.add(mode);
+      if (mode === 'missing') return res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+      if (mode === 'short') bytes = bytes.subarray(0, bytes.length >> 1);
+      if (mode === 'damaged') {
+        bytes = Buffer.from(bytes);
+        for (let i = bytes.length >> 2; i < bytes.length; i += bytes.length >> 3) bytes[i] ^= 0x5A;
+      }
+      if (mode === 'dropped') {
+        res.writeHead(200, { ...headers, 'Content-Length': bytes.length });
+        res.write(bytes.subarray(0, bytes.length >> 1), () => setTimeout(() => res.destroy(), 100));
+        return;
+      }
+    }
+    res.writeHead(200, { ...headers, 'Content-Length': bytes.length }).end(bytes);
+  });
+  return new Promise((ok) => srv.listen(0, '127.0.0.1', () =>
+    ok({ url: `http://127.0.0.1:${srv.address().port}/`, stop: () => srv.close() })));
+}
+
+// What the page shows: whether an element is on view, its text.
+const shownText = (selector) => browser.eval(`(() => { const e = document.querySelector(${JSON.stringify(selector)});
+  return e && e.getClientRects().length && e.getBoundingClientRect().height > 0 ? e.textContent : null; })()`);
+// The share of the kept picture's pixels that are not black: the game's picture, not an empty one.
+const pictureLit = () => browser.eval(`(() => { const p = document.getElementById('picture');
+  if (!p || !p.getClientRects().length || !p.width) return 0;
+  const d = p.getContext('2d').getImageData(0, 0, p.width, p.height).data;
+  let lit = 0; for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 48) ++lit;
+  return lit / (p.width * p.height); })()`);
+
 const server = await startServer();
+const faulty = await startFaultyServer();
 const browser = await launch();
 try {
   // The scripts are served beside the pages, as a published replay would be.
@@ -189,8 +248,161 @@ try {
       catch (e) { return 0; } })()`);
     check(ready && kept > 0, 'rozidiz keeps profile.dat across a reload', `${kept} bytes`);
   }
+
+  // A data pack that does not arrive whole (or a program that does not arrive): the stage says so
+  // in plain words with "Try again", the program never starts; once the server gives the file
+  // whole, "Try again" starts the game.
+  const small = chosen.includes('vatrel') ? 'vatrel' : chosen[0];
+  const faults = [
+    ['missing', 'its data missing (404)', /missing on the server \(404/],
+    ['short', 'its data cut off on the server', /arrived cut off/],
+    ['dropped', 'the download of its data broken off', /broke off after/],
+    ['damaged', 'its data damaged', /arrived damaged/],
+    ['program', 'its program missing (404)', /program \(\w+\.wasm\) could not be loaded/],
+  ];
+  for (const [mode, what, says] of faults) {
+    const page = `${faulty.url}fault/${mode}/${small}/index.html`;
+    await browser.open(page);
+    const done = await browser.until('window.web && web.done', 20000);
+    const seen = await browser.eval(`({ failure: web.failure, frames: web.frames.length,
+      started: !!(window.Module && Module.calledRun), link: (document.querySelector('#panel a[href]') || {}).href })`)
+      .catch(() => ({}));
+    const panel = await shownText('#panel');
+    if (mode === 'missing') await browser.screenshot(path.join(shotsOut, small, 'download-failed.png'));
+    check(done && says.test(seen.failure || '') && panel && /Try again/.test(panel) && seen.link === page &&
+      !seen.started && seen.frames === 0, `${small} with ${what} says so and does not start`,
+      `failure: ${seen.failure}; panel: ${panel}; link ${seen.link}; started ${seen.started}`);
+    const clicked = /Try again/.test(panel || '') && await browser.clickOn('#panel a');
+    const again = clicked && await browser.until('window.web && web.ready && web.failure === null', 30000);
+    check(again, `${small} starts on "Try again" once the server mends ${what}`);
+  }
+
+  if (chosen.includes('rozidiz')) {
+    // No storage in the browser: the game starts, plays (a pilot saved, the script played to its
+    // end) and the page says in plain view that saves will not be kept. The player's browser
+    // blocking the site's data; a browser with no IndexedDB; a storage that never answers.
+    copyFileSync(path.join(here, 'scripts/rozidiz-save.script'), path.join(webOut, 'tests', 'rozidiz-save.script'));
+    const savePage = 'rozidiz/index.html?script=../tests/rozidiz-save.script';
+    const playsWithout = async (b, what) => {
+      await b.open(`${server.url}${savePage}`);
+      const done = await b.until('window.web && web.done', 60000);
+      const r = await b.eval(`({ code: web.code, storage: web.storage, failure: web.failure,
+        shot: !!web.shots['rozidiz-saved.png'], log: web.log.slice(-8) })`).catch(() => ({}));
+      const note = await b.eval(`(() => { const e = document.getElementById('notice');
+        return e && !e.hidden && e.getBoundingClientRect().height > 0 ? e.querySelector('span').textContent : null; })()`).catch(() => null);
+      check(done && r.code === 0 && r.shot && r.storage && note && /Saves will not be kept/.test(note),
+        `rozidiz with ${what} plays and says its saves will not be kept`,
+        `exit ${r.code}, storage: ${r.storage}, note: ${note && note.trim()}` + (r.code === 0 ? '' : '\n  ' + (r.log || []).join('\n  ')));
+      return note;
+    };
+    const blocked = await launch({ preferences: { profile: { default_content_setting_values: { cookies: 2 } } } });
+    try {
+      await playsWithout(blocked, 'site data blocked by the browser');
+      await blocked.screenshot(path.join(shotsOut, 'rozidiz', 'no-storage.png'));
+    } finally {
+      await blocked.close();
+    }
+    const injections = [
+      ['no IndexedDB', "Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });"],
+      ['a storage that never answers', 'IDBFactory.prototype.open = function () { return {}; };'],
+    ];
+    for (const [what, source] of injections) {
+      const { identifier } = await browser.send('Page.addScriptToEvaluateOnNewDocument', { source });
+      try {
+        await playsWithout(browser, what);
+      } finally {
+        await browser.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+      }
+    }
+
+    // A full storage refuses the save: the game plays on and the page says the save is not kept.
+    // (The site's storage emptied first: the saves of the runs above would leave nothing new.)
+    const origin = server.url.replace(/\/$/, '');
+    await browser.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+    await browser.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+    try {
+      await browser.open(`${server.url}${savePage}`);
+      const done = await browser.until('window.web && web.done', 60000);
+      const r = await browser.eval('({ code: web.code, storage: web.storage, saveError: web.saveError })').catch(() => ({}));
+      const note = await shownText('#notice-text');
+      check(done && r.code === 0 && r.storage === null && /full/.test(r.saveError || '') && note &&
+        /could not be kept/.test(note), 'rozidiz says so when the full storage refuses a save',
+        `exit ${r.code}, save error: ${r.saveError}, note: ${note && note.trim()}`);
+    } finally {
+      await browser.send('Storage.overrideQuotaForOrigin', { origin });
+    }
+  }
+
+  // The end of each game as its player ends it: the picture stays, dimmed, with "Play again"
+  // (which starts the program again in the same page) and "All games".
+  const canvasPoint = async (x, y, w, h) => {
+    const r = await browser.eval(`(() => { const r = canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()`);
+    return [r[0] + (x * r[2]) / w, r[1] + (y * r[3]) / h];
+  };
+  const quits = {
+    vatrel: async () => browser.key('Escape', 'Escape', 27, 300),
+    orvane: async () => browser.key('Escape', 'Escape', 27, 300),
+    rozidiz: async () => {  // the menu's Quit
+      await new Promise((r) => setTimeout(r, 2000));
+      const [x, y] = await canvasPoint(400, 552, 800, 600);
+      await browser.click(x, y);
+    },
+    kimbrel: async () => {  // the menu's QUIT
+      await browser.until("web.log.some((l) => / state menu$/.test(l))", 20000);
+      const [x, y] = await canvasPoint(260, 715, 1024, 768);
+      await browser.click(x, y);
+    },
+  };
+  for (const name of chosen) {
+    await browser.open(`${server.url}${name}/index.html?trace=1`);
+    const ready = await browser.until('window.web && web.ready', 30000);
+    await new Promise((r) => setTimeout(r, 500));
+    await quits[name]();
+    const ended = await browser.until('web.done', 10000);
+    await new Promise((r) => setTimeout(r, 300));
+    const panel = await shownText('#panel');
+    const lit = await pictureLit();
+    const links = await browser.eval(`[...document.querySelectorAll('#panel a, #panel button')]
+      .map((e) => e.textContent + (e.getAttribute('href') ? '=' + e.getAttribute('href') : '')).join(', ')`);
+    await browser.screenshot(path.join(shotsOut, name, 'ended.png'));
+    check(ready && ended && (await browser.eval('web.code')) === 0 && lit > 0.02 &&
+      links === 'Play again, All games=../index.html', `${name} ends with its picture dimmed and "Play again"`,
+      `ended ${ended}, panel: ${panel}; ${(lit * 100).toFixed(1)} % of the picture lit`);
+    const again = await browser.clickOn('#panel button') &&
+      await browser.until('web.runs === 2 && web.ready && web.frames.length > 30', 30000);
+    const shown = again && await browser.eval(`!document.getElementById('canvas').hidden && document.getElementById('panel').hidden`);
+    check(again && shown, `${name} starts again on "Play again"`);
+    if (name === 'vatrel' && again) {
+      // The second run ends as the first did.
+      await quits[name]();
+      check(await browser.until("web.done && !document.getElementById('panel').hidden", 10000),
+        'vatrel ends again after "Play again"');
+    }
+  }
+  if (chosen.includes('vatrel')) {
+    // Where the game draws with WebGL (a browser with a GPU; here SDL_RENDER_DRIVER asks for it
+    // on the CPU's WebGL), its picture is kept at the end too.
+    const source = `Object.defineProperty(window, 'Module', { configurable: true, get() { return this._m; },
+      set(m) { if (m && m.preRun && !m._gl) { m._gl = true; m.preRun.push(() => { m.ENV.SDL_RENDER_DRIVER = 'opengles2'; }); } this._m = m; } });`;
+    const { identifier } = await browser.send('Page.addScriptToEvaluateOnNewDocument', { source });
+    try {
+      await browser.open(`${server.url}vatrel/index.html`);
+      const ready = await browser.until('window.web && web.ready', 30000);
+      const gl = await browser.eval("!Module.webPicture && document.getElementById('canvas').getContext('2d') === null").catch(() => false);
+      await new Promise((r) => setTimeout(r, 500));
+      await quits.vatrel();
+      const ended = await browser.until("web.done && !document.getElementById('panel').hidden", 10000);
+      const lit = await pictureLit();
+      await browser.screenshot(path.join(shotsOut, 'vatrel', 'ended-webgl.png'));
+      check(ready && gl && ended && lit > 0.02, 'vatrel drawn with WebGL ends with its picture dimmed',
+        `WebGL ${gl}, ${(lit * 100).toFixed(1)} % of the picture lit`);
+    } finally {
+      await browser.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+    }
+  }
 } finally {
   server.stop();
+  faulty.stop();
   await browser.close();
 }
 console.log(`${passed} passed, ${failed} failed`);

@@ -1,6 +1,7 @@
 // TForm1: components, start-up, the timer tick, the keyboard step and the frame's drawing.
 #include "Unit1.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -131,6 +132,55 @@ void TForm1::AsphyreTimerProcess() {
 
 void TForm1::ADevice1Render() { DrawGame(game, ACanvas1, AImages1, AsphyreFonts1, AsphyreTimer.FrameRate()); }
 
+namespace {
+
+constexpr TColor kNoteColor = 0xffffddaa;  // the radar rim's warm white
+
+// Text centred on x, with font 0.
+void centredText(TAsphyreFonts& fonts, const std::string& text, double x, double y, TColor color) {
+  TAsphyreFont* f = fonts.Font(0);
+  if (!f || !fonts.Canvas) return;
+  f->TextOut(*fonts.Canvas, text, std::round(x - f->TextWidth(text) / 2.0), y, color);
+}
+
+// The first seconds of a flight: the ship falls towards planet 1 before a newcomer knows a key.
+void DrawHint(const TGame& g, TAsphyreFonts& fonts) {
+  if (g.hintTicks >= kHintTicks || g.wrecked()) return;
+  const double y = 170;
+  centredText(fonts, "HOW TO LAND", 512, y, kNoteColor);
+  centredText(fonts, "Come down tail first, the flames towards the ground:", 512, y + 16,
+              kNoteColor);
+  centredText(fonts, "a leaning touchdown costs life.", 512, y + 28, kNoteColor);
+  centredText(fonts, "Left / Right: turn     Up: engine     F: boost", 512, y + 44, kNoteColor);
+}
+
+// A ship whose life is spent burns where it came down until a new flight starts.
+void DrawWreck(const TGame& g, TAsphyreCanvas& canvas, TAsphyreImages& images,
+               TAsphyreFonts& fonts) {
+  if (!g.wrecked()) return;
+  const double shipX = g.x - g.viewX, shipY = g.y - g.viewY;
+  // Away from the ground it lies on (the nose's direction if it somehow lies on none).
+  double up = g.heading;
+  if (g.landed >= 1 && g.landed <= kMaxPlan)
+    up = std::atan2(g.y - g.plan[g.landed].y, g.x - g.plan[g.landed].x);
+  for (int i = 0; i < 3; ++i)
+    canvas.FillCircle(static_cast<int>(shipX) + 10 * (i - 1), static_cast<int>(shipY) - 6 * i,
+                      14 + 4 * i, 0x90281810, fxBlend);
+  if (TAsphyreImage* fire = images.Image("fire")) {
+    const int n = std::max(1, fire->PatternCount());
+    for (int i = 0; i < 3; ++i) {
+      double d = up + (i - 1) * 0.9;  // the flames' tips point this way
+      canvas.DrawRotated(fire, shipX + 14 * std::cos(d), shipY + 14 * std::sin(d), d + kPi / 2,
+                         0.7, (g.tick / 2 + 11 * i) % n, fxBlend);
+    }
+  }
+  centredText(fonts, "WRECKED", 512, 300, 0xffff00ff);
+  centredText(fonts, "No life left.", 512, 316, kNoteColor);
+  if (g.wreckTicks >= kWreckWait) centredText(fonts, "Enter: fly again", 512, 332, kNoteColor);
+}
+
+}  // namespace
+
 void DrawGame(const TGame& g, TAsphyreCanvas& canvas, TAsphyreImages& images, TAsphyreFonts& fonts,
               int frameRate) {
   if (TAsphyreImage* moon = images.Image("moon"))
@@ -193,6 +243,9 @@ void DrawGame(const TGame& g, TAsphyreCanvas& canvas, TAsphyreImages& images, TA
     canvas.Circle(cx, cy, r, 0xaa00ff00, fxBlend);
   }
   canvas.Circle((g.x - g.viewX) / 35 + 880, (g.y - g.viewY) / 35 + 650, 2, 0xff, fxOpaque);
+
+  DrawWreck(g, canvas, images, fonts);
+  DrawHint(g, fonts);
 }
 
 int RunApplication() {

@@ -1,6 +1,7 @@
 // Planet table, heading function and the per-tick rules.
 #include "mozg.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -96,16 +97,22 @@ void Tick(TGame& g) {
     g.align = g.heading - kPi - g.plan[1].heading;
 
     if (p.distance <= p.radius) {
-      if (g.landed == 0) {
+      if (g.landed == 0 && g.contact != i) {
         // Touchdown: the nose should point straight away from the centre. The error is taken
         // as the smaller angle between the two directions.
         double e = wrapAngle(g.heading - kPi - h);
-        if (std::fabs(e) > 0.1) g.life -= static_cast<int32_t>(std::nearbyint(e * e * 10));
+        if (std::fabs(e) > 0.1)
+          g.life = std::max(0, g.life - static_cast<int32_t>(std::nearbyint(e * e * 10)));
       }
+      g.contact = i;
+      g.hintTicks = std::max(g.hintTicks, kHintTicks - kHintAfterTouchdown);
       g.x = p.x - std::cos(h) * p.radius;
       g.y = p.y - std::sin(h) * p.radius;
       g.landed = i;
       g.speed = 0;
+    }
+    else if (g.contact == i && p.distance > p.radius + kLeaveHeight) {
+      g.contact = 0;
     }
     if (g.landed == 0) {
       double px = std::cos(h) * p.pull, py = std::sin(h) * p.pull;
@@ -152,6 +159,8 @@ void Tick(TGame& g) {
   }
   ++g.tick;
   if (g.tick > 32000) g.tick = 0;
+  if (g.hintTicks < kHintTicks) ++g.hintTicks;
+  if (g.wrecked() && g.wreckTicks < kWreckWait) ++g.wreckTicks;
 
   g.viewX = g.x - 512;
   g.viewY = g.y - 400;
@@ -159,6 +168,10 @@ void Tick(TGame& g) {
 
 bool ProcessKeys(TGame& g, const TKeys& keys) {
   bool close = keys[DIK_ESCAPE];
+  if (g.wrecked()) {
+    if (g.wreckTicks >= kWreckWait && (keys[DIK_RETURN] || keys[DIK_SPACE])) g.reset(g.randSeed);
+    return close;
+  }
   if (keys[DIK_RIGHT]) g.heading += 0.03;
   if (keys[DIK_LEFT]) g.heading -= 0.03;
   if (g.speed < 5) {

@@ -16,9 +16,20 @@ inline constexpr int kStarCount = 32;
 inline constexpr int kScreenW = 1024;  // the view, pixels
 inline constexpr int kScreenH = 768;
 
+// A touchdown is paid for once: the ship has to rise this far above the surface it touched
+// (pixels) before touching that planet again costs life again. Held Up on the ground relaunches
+// the ship every tick and gravity puts it straight back, which is one touchdown, not many.
+inline constexpr double kLeaveHeight = 16;
+// The how-to-land hint shows from the start until 3 s after the first touchdown, 30 s at most.
+inline constexpr int kHintTicks = 1800;
+inline constexpr int kHintAfterTouchdown = 180;
+inline constexpr int kWreckWait = 60;   // ticks the wreck shows before Enter may start again
+
 // DirectInput key codes the game reads.
 inline constexpr int DIK_ESCAPE = 1;
+inline constexpr int DIK_RETURN = 28;
 inline constexpr int DIK_F = 33;
+inline constexpr int DIK_SPACE = 57;
 inline constexpr int DIK_UP = 200;
 inline constexpr int DIK_LEFT = 203;
 inline constexpr int DIK_RIGHT = 205;
@@ -55,6 +66,9 @@ struct TGame {
   double viewX = -110, viewY = -110;  // world point drawn at the screen's top-left
   int32_t tick = 0;         // wraps to 0 after 32000
   bool showGuides = true;
+  int32_t contact = 0;      // planet whose touchdown is paid for and not yet left, 0 none
+  int32_t hintTicks = 0;    // ticks the hint has shown, counted up to kHintTicks
+  int32_t wreckTicks = 0;   // ticks since life reached 0, counted up to kWreckWait
   TPlan plan[kMaxPlan + 1]; // by planet number; slot 0 is unused
 
   // The ship.
@@ -68,6 +82,8 @@ struct TGame {
 
   // Start values, the planet table and a fresh star field drawn from seed.
   void reset(uint32_t seed);
+  // Life is spent: the ship lies wrecked where it came down and answers no controls.
+  bool wrecked() const { return life <= 0; }
 };
 
 // Direction of (dx, dy) in single precision; straight down or up when dx is about 0.
@@ -80,7 +96,8 @@ int32_t Random(TGame& g, int32_t range);
 // counters, the view.
 void Tick(TGame& g);
 
-// The keyboard step. Returns true when Escape asks to close.
+// The keyboard step. Returns true when Escape asks to close. A wrecked ship takes no controls;
+// once the wreck has shown for kWreckWait ticks, Enter (or Space) starts a new flight.
 bool ProcessKeys(TGame& g, const TKeys& keys);
 
 }  // namespace orvane

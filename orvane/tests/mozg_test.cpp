@@ -2,6 +2,7 @@
 // counters, orbits and edge markers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "mozg.h"
@@ -114,6 +115,71 @@ TEST(Mozg, TouchdownCostTakesTheSmallerAngleAcrossZero) {
   Tick(g);
   Tick(g);
   EXPECT_EQ(g.life, 160);
+}
+
+// Held Up on the ground relaunches the ship every tick and gravity sets it straight back down:
+// that is one touchdown, paid once, however the ship leans. Rising clear of the surface and
+// coming down again is a new touchdown.
+TEST(Mozg, TouchdownIsPaidOncePerTouchdownWithUpHeld) {
+  for (double heading : {kPi / 2, 0.0}) {  // nose into the ground, sideways
+    TGame g = onePlanet(0, 700, 660, 3000);
+    g.x = 0;
+    g.y = 40;  // the planet straight below: nose away is heading -pi/2
+    g.heading = heading;
+    Tick(g);
+    ASSERT_EQ(g.landed, 1);
+    const int paid = 160 - g.life;
+    EXPECT_GT(paid, 20) << heading;
+    for (int t = 0; t < 60; ++t) {
+      ProcessKeys(g, keys({DIK_UP}));
+      Tick(g);
+    }
+    EXPECT_EQ(g.life, 160 - paid) << heading;
+
+    // Lift clear of the surface, then fall back leaning as before.
+    g.landed = 0;
+    g.speed = 0;
+    g.x = 0;
+    g.y = 700 - 660 - kLeaveHeight - 10;
+    for (int t = 0; t < 20 && g.landed == 0; ++t) Tick(g);
+    ASSERT_EQ(g.landed, 1);
+    EXPECT_EQ(g.life, std::max(0, 160 - 2 * paid)) << heading;
+  }
+}
+
+TEST(Mozg, LifeStopsAtZeroAndAWreckStartsAgainWithEnter) {
+  TGame g = onePlanet(0, 700, 660, 3000);
+  g.life = 30;
+  g.x = 0;
+  g.y = 40;
+  g.heading = kPi / 2;  // nose into the ground: costs 99
+  Tick(g);
+  EXPECT_EQ(g.life, 0);
+  ASSERT_TRUE(g.wrecked());
+  // The wreck takes no controls, and Enter waits until the wreck has shown.
+  const double x = g.x, y = g.y, heading = g.heading;
+  ProcessKeys(g, keys({DIK_UP, DIK_F, DIK_LEFT, DIK_RETURN}));
+  Tick(g);
+  EXPECT_TRUE(g.wrecked());
+  EXPECT_EQ(g.heading, heading);
+  EXPECT_NEAR(g.x, x, 1e-9);
+  EXPECT_NEAR(g.y, y, 1e-9);
+  EXPECT_EQ(g.boostFrame, -1);
+  for (int t = 0; t < kWreckWait; ++t) {
+    ProcessKeys(g, keys({DIK_UP}));
+    Tick(g);
+  }
+  EXPECT_TRUE(g.wrecked());
+  EXPECT_FALSE(ProcessKeys(g, keys({DIK_RETURN})));
+  EXPECT_FALSE(g.wrecked());
+  EXPECT_EQ(g.life, 160);
+  EXPECT_EQ(g.count, 5);  // the whole system again
+  EXPECT_EQ(g.x, -500);
+  EXPECT_EQ(g.fuel, 2000);
+  EXPECT_EQ(g.hintTicks, 0);
+  // Escape still closes a wreck.
+  g.life = 0;
+  EXPECT_TRUE(ProcessKeys(g, keys({DIK_ESCAPE})));
 }
 
 TEST(Mozg, ZeroDistanceUsesAThousandthAndPullIsCappedAtFour) {

@@ -104,6 +104,79 @@ TEST(Replay, TheSameFlightOnAController) {
   TakeOffBoostAndLand(ORVANE_PAD_SCRIPT, "replay_pad");
 }
 
+// Leaning touchdowns with Up held, the way a newcomer meets them: each touchdown costs life
+// once, life stops at 0, the wreck says so and Enter starts the flight again.
+TEST(Replay, LeaningTouchdownsArePaidOnceAndAWreckStartsAgain) {
+  fs::path dir = fs::current_path() / "replay_lean";
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  setenv("PLATFORM_SCRIPT", (kScripts + "/lean_touchdowns.txt").c_str(), 1);
+  core::setProgramDir(ORVANE_DATA_DIR);
+
+  TForm1 form;
+  form.FormCreate();
+  ASSERT_TRUE(form.LoadErrors().empty());
+  std::vector<std::string> texts;
+  form.AsphyreFonts1.Font(0)->Trace = &texts;
+  auto shows = [&](const std::string& t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+  };
+
+  std::vector<int> lifeLevels;  // each distinct life value, in order
+  int frames = 0, lifeAfterHeldUp = -1;
+  bool landedOnce = false, hintBeforeLanding = false, hintLongAfter = false;
+  bool wreckSaid = false, enterSaid = false, wreckMoved = false, restarted = false;
+  bool hintAgain = false;
+  double wreckHeading = 0;
+  while (!form.Closed()) {
+    texts.clear();
+    const bool wasWrecked = form.game.wrecked();
+    if (!form.AsphyreTimer.Idle()) break;
+    ++frames;
+    const TGame& g = form.game;
+    if (lifeLevels.empty() || lifeLevels.back() != g.life) lifeLevels.push_back(g.life);
+    if (frames == 890) lifeAfterHeldUp = g.life;  // sideways, then nose in, Up held each time
+    if (shows("HOW TO LAND")) {
+      if (!landedOnce) hintBeforeLanding = true;
+      if (frames > 20 * 60 && !restarted) hintLongAfter = true;
+      if (restarted) hintAgain = true;
+    }
+    if (g.landed != 0) landedOnce = true;
+    if (g.wrecked()) {
+      if (!wasWrecked) wreckHeading = g.heading;
+      if (g.heading != wreckHeading || g.boostFrame != -1 || g.flameFrame != -1) wreckMoved = true;
+      if (shows("WRECKED")) wreckSaid = true;
+      if (shows("Enter: fly again")) enterSaid = true;
+    }
+    if (wasWrecked && !g.wrecked()) restarted = true;
+  }
+  form.FormDestroy();
+  unsetenv("PLATFORM_SCRIPT");
+  fs::current_path(dir.parent_path());
+
+  std::string levels;
+  for (int l : lifeLevels) levels += std::to_string(l) + " ";
+  // The fall onto the planet (leaning 2.38 rad) costs 56; held Up on the ground costs nothing
+  // more; each crash costs once, down to 0 and no lower; the new flight has all its life.
+  ASSERT_GE(lifeLevels.size(), 5u) << levels;
+  EXPECT_EQ(lifeLevels[0], 160);
+  EXPECT_EQ(lifeLevels[1], 104) << levels;
+  EXPECT_EQ(lifeAfterHeldUp, 104) << levels;
+  for (size_t i = 2; i + 1 < lifeLevels.size(); ++i)
+    EXPECT_LT(lifeLevels[i], lifeLevels[i - 1]) << levels;
+  EXPECT_EQ(lifeLevels[lifeLevels.size() - 2], 0) << levels;
+  EXPECT_EQ(lifeLevels.back(), 160) << levels;
+  EXPECT_TRUE(hintBeforeLanding);
+  EXPECT_FALSE(hintLongAfter);
+  EXPECT_TRUE(wreckSaid);
+  EXPECT_TRUE(enterSaid);
+  EXPECT_FALSE(wreckMoved) << "the wreck answered the controls";
+  EXPECT_TRUE(restarted);
+  EXPECT_TRUE(hintAgain);
+  for (const char* shot : {"lean_landed.png", "lean_nose_in.png", "lean_wreck.png", "lean_again.png"})
+    EXPECT_TRUE(fs::exists(dir / shot)) << shot;
+}
+
 TEST(Replay, ProgramShowsTheStartAndEscapeEndsIt) {
   fs::path dir = fs::current_path() / "replay_exe";
   fs::remove_all(dir);

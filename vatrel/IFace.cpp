@@ -1,6 +1,7 @@
 // IFace: bars, buttons, close cross, gauges, score and captions (see IFace.h).
 #include "IFace.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Lands.h"
@@ -88,6 +89,37 @@ void DrawCaption(const char* text) {
   DrawText(ship.X - TextWidth(text) / 2, ship.Y - 16, text, 255, lands.Land.TextColor);
 }
 
+constexpr float kLineHeight = 13;  // the game font's
+
+// What to do after "DESTROYED": a line under the caption and under the "-10" that rises from
+// the wreck (its top at Y), kept inside the screen and above the bottom bar (over the caption
+// when the wreck lies too low for it).
+void DrawDestroyedHint() {
+  const char* text = "Enter: try again";
+  const float w = TextWidth(text);
+  float y = ship.Y + kLineHeight + 2;
+  if (y > 446 - kLineHeight) y = ship.Y - 16 - kLineHeight - 2;
+  float x = ship.X - w / 2;
+  if (x < 4) x = 4;
+  if (x > 636 - w) x = 636 - w;
+  DrawText(x, y, text, 255, lands.Land.TextColor);
+}
+
+// The end of the game: the last land completed. The total score in a panel in the land's colours.
+void DrawGameEnd() {
+  const TLand& l = lands.Land;
+  const std::string title = "ALL " + std::to_string(lands.LandCount) + " LANDS COMPLETED";
+  const std::string total = "Total score  " + std::to_string(lands.Score);
+  const char* keys = "Enter: fly the land again     Esc: quit";
+  float w = std::max({TextWidth(title.c_str()), TextWidth(total.c_str()), TextWidth(keys)});
+  const float top = 150, height = 3 * kLineHeight + 34;
+  Pr2D_Rect(320 - w / 2 - 16, top, w + 32, height, l.InterfaceColor, 200, 1);
+  Pr2D_Rect(320 - w / 2 - 16, top, w + 32, height, l.TextColor, 255, 0);
+  DrawText(320 - TextWidth(title.c_str()) / 2, top + 10, title.c_str(), 255, l.TextColor);
+  DrawText(320 - TextWidth(total.c_str()) / 2, top + 14 + kLineHeight, total.c_str(), 255, 0xFFFFFF);
+  DrawText(320 - TextWidth(keys) / 2, top + 24 + 2 * kLineHeight, keys, 255, l.TextColor);
+}
+
 // The load error, wrapped to the screen's width, centred below the score line.
 void DrawError() {
   const std::string& msg = lands.Error;
@@ -160,7 +192,11 @@ void DrawInterface() {
   DrawGauge(48, ship.Life, l.LifeCapacity, "Life");
 
   if (lands.Completed) DrawCaption("COMPLETED");
-  if (!ship.Alive) DrawCaption("DESTROYED");
+  if (!ship.Alive) {
+    DrawCaption("DESTROYED");
+    DrawDestroyedHint();
+  }
+  if (lands.Completed && lands.LandNumber >= lands.LandCount) DrawGameEnd();
 
   const std::string score = std::to_string(lands.Score);
   const float ws = TextWidth(score.c_str());

@@ -43,8 +43,12 @@ void Land(size_t index) {
     lands.Completed = true;
     PlaySound(Sound::Completion);
     lands.Score += 5;
-    AddLabel("+5", ship.X, ship.Y - 8);
+    // Above the "COMPLETED" caption (its top at Y - 16), where it can be read.
+    AddLabel("+5", ship.X, ship.Y - 36);
     std::fprintf(stderr, "vatrel: land %d completed, score %d\n", lands.LandNumber, lands.Score);
+    if (lands.LandNumber >= lands.LandCount)
+      std::fprintf(stderr, "vatrel: all %d lands completed, total score %d\n", lands.LandCount,
+                   lands.Score);
   } else {
     lands.Score += 1;
     AddLabel("+1", ship.X, ship.Y - 8);

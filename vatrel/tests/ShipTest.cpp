@@ -48,7 +48,7 @@ TEST_F(ShipTest, SettlesOnTheOnlyPlatformAndCompletesTheLand) {
   EXPECT_FLOAT_EQ(ship.Y, 398 - 7.2f);
   EXPECT_EQ(ship.X, 320);
   EXPECT_EQ(lands.Score, 5);
-  EXPECT_TRUE(HasLabel("+5", 320, 398 - 7.2f - 8));
+  EXPECT_TRUE(HasLabel("+5", 320, 398 - 7.2f - 36));
   EXPECT_EQ(Played(Sound::Completion), 1);
   EXPECT_EQ(Played(Sound::Checkpoint), 1);
   // Parked: neither the ship nor the platforms run any more.

@@ -145,6 +145,8 @@ int RunKimbrel(OE_Procedure draw) {
   OE_RegProcedure(0, draw);
   OE_RegProcedure(2, EndProcedure);
   OE_SetScreenOptions(1024, 768, 32, 0, true, 0);
+  // The engine would call the window after itself; the player's window list names the game.
+  OE_SetWndName("Kimbrel");
   OE_ShowCursor(false);
   OE_Init(16, 0);
   if (trace.on) std::fprintf(stderr, "kimbrel: tick %lld end\n", static_cast<long long>(trace.ticks));

@@ -209,6 +209,8 @@ void PickupsStep() {
     if (p.Kind == 2) {
       Hero.HP += 25;
     } else if (p.Kind == 3) {
+      // A second shield taken while one runs leaves the running timer (and its end) as it is.
+      if (InvulnerabilityTimer->Active == 0) ShieldTicksLeft = kShieldTicks;
       InvulnerabilityTimer->Active = 1;
       if (Hero.HP <= 1000) SavedHP = Hero.HP;
       Hero.HP = 99999;

@@ -29,6 +29,44 @@ constexpr const char* kScoresFile = "scores.top";
 Tchempion Table[5];
 bool TableDamaged = false;  // the file last read held lines the table could not keep
 
+constexpr int kSpace = 32;
+constexpr int kResultTicks = 400;  // main ticks (10 ms) the result shows before the table
+
+struct Result {
+  bool shown = false;
+  bool won = false;
+  int32_t score = 0;
+  int place = 0;  // 1..5 in the table, 0 none
+  int ticks = 0;  // main ticks it has shown
+} Outcome;
+
+void CentredText(float y, const std::string& text, float scale, uint32_t color) {
+  const float w = Text_GetWidth(Font, text.c_str(), scale, 0);
+  Text_Draw(Font, 512 - w / 2, y, text.c_str(), scale, 0, 255, color);
+}
+
+void ResultDraw() {
+  constexpr uint32_t kGold = 0xFFD24A, kRed = 0xFF5A4A;
+  CentredText(200, Outcome.won ? "You win" : "Game over", 3.0f, Outcome.won ? kGold : kRed);
+  CentredText(340, "Score " + std::to_string(Outcome.score), 1.5f, kWhite);
+  CentredText(420,
+              Outcome.place > 0 ? "Place " + std::to_string(Outcome.place) + " of 5 in the champions table"
+                                : "Not among the five champions this time",
+              1.0f, kWhite);
+  CentredText(600, "Enter: the champions table", 0.8f, 0xC8C8C8);
+}
+
+// What is typed so far (the engine keeps reading: ending and beginning again keeps the text),
+// an English line for players who do not read Russian, and the way back.
+void PromptTyped() {
+  const std::string typed = Key_EndReadText();
+  Key_BeginReadText(typed.c_str());
+  const bool caret = (U_GetTime() / 500) % 2 == 0;
+  Text_Draw(Font, 0, 336, "Type the level number and press Enter", 0.8f, 0, 255, 0xC8C8C8);
+  Text_Draw(Font, 0, 380, (typed + (caret ? "_" : "")).c_str(), 1.5f, 0, 255, 0xFFD24A);
+  Text_Draw(Font, 0, 460, "Escape: back to the menu", 0.8f, 0, 255, 0xC8C8C8);
+}
+
 std::string Serialize(const Tchempion (&table)[5]) {
   std::string text;
   for (const Tchempion& c : table) {
@@ -89,6 +127,7 @@ const Tchempion (&Champions())[5] { return Table; }
 void ChampionsReset() {
   for (Tchempion& c : Table) c = Tchempion{};
   TableDamaged = false;
+  Outcome = Result{};
 }
 
 void RemoveStaleChampionsFiles() {
@@ -134,24 +173,47 @@ bool ParseChampions(std::string_view text, Tchempion (&table)[5]) {
   return whole;
 }
 
-void EnterChampion(int32_t score, const std::string& name) {
+int EnterChampion(int32_t score, const std::string& name) {
   ReadChampions();
+  int taken = 0;
   if (score > Table[4].Score) {
     int place = 0;
     while (Table[place].Score >= score) ++place;  // equal scores keep their older entry first
     for (int i = 4; i > place; --i) Table[i] = Table[i - 1];
     Table[place] = Tchempion{name, score};
+    taken = place + 1;
   }
   WriteTable(Table);
   State = "chempions";
+  return taken;
 }
 
+void ShowResult(bool won, int32_t score, int place) {
+  Outcome = Result{true, won, score, place, 0};
+}
+
+bool ResultShown() { return Outcome.shown; }
+
+void ResultReset() { Outcome = Result{}; }
+
 void ChampionsUpdate() {
-  if (Key_Press(kEscape)) State = "menu";
+  if (Key_Press(kEscape)) {
+    Outcome.shown = false;
+    State = "menu";
+    return;
+  }
+  if (!Outcome.shown) return;
+  // Each is asked, so none keeps its press for the table.
+  const bool enter = Key_Press(kEnter), space = Key_Press(kSpace), click = Mouse_Click(1);
+  if (enter || space || click || ++Outcome.ticks >= kResultTicks) Outcome.shown = false;
 }
 
 void ChampionsDraw() {
   Camera->On = 0;
+  if (Outcome.shown) {
+    ResultDraw();
+    return;
+  }
   Text_Draw(Font, 200, 0, "OUR CHEMPIONS", 2.0f, 0, 255, kWhite);
   for (int i = 1; i <= 5; ++i) {
     const float y = static_cast<float>(100 + 100 * i);
@@ -171,6 +233,11 @@ void CreditsDraw() {
 }
 
 void PromptUpdate() {
+  if (Key_Press(kEscape)) {
+    Key_EndReadText();
+    State = "menu";
+    return;
+  }
   if (!Key_Down(kEnter)) return;
   const std::string text = Key_EndReadText();
   LevelNumber = U_StrToInt(text.c_str());
@@ -180,4 +247,5 @@ void PromptUpdate() {
 void PromptDraw() {
   static const std::string prompt = core::utf8ToCp1251("Введите номер уровня и нажмите enter");
   Text_Draw(Font, 0, 300, prompt.c_str(), 1.0f, 0, 255, kWhite);
+  PromptTyped();
 }

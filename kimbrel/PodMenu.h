@@ -28,8 +28,15 @@ const Tchempion (&Champions())[5];
 void ChampionsReset();  // the table as at program start (tests)
 
 // Reads "scores.top", inserts (score, name) if it beats entry 5, rewrites the file and shows
-// the table (state "chempions").
-void EnterChampion(int32_t score, const std::string& name);
+// the table (state "chempions"). Returns the place taken, 1 to 5, or 0 when it took none.
+int EnterChampion(int32_t score, const std::string& name);
+
+// The end of a game, shown on the champions screen before the table: "Game over" or "You win"
+// with the final score and the place the score took, for a few seconds or until Enter, Space or
+// a click (Escape goes to the menu, as from the table).
+void ShowResult(bool won, int32_t score, int place);
+bool ResultShown();
+void ResultReset();
 
 void ChampionsUpdate();
 void ChampionsDraw();

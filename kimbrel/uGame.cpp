@@ -3,6 +3,7 @@
 // shell's state, camera, timers, pictures, font and champions table.
 #include "uGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,8 @@
 
 int32_t Score = 0;
 float SavedHP = 0;
+int32_t ShieldTicksLeft = 0;
+int32_t FallTicks = 0;
 
 namespace {
 
@@ -40,6 +43,50 @@ void Sprite(int32_t tex, float x, float y, float w, float h, float angle = 0) {
   SSprite_Draw(tex, x, y, w, h, 255, angle, 1);
 }
 
+// The bottom of the level's lowest wall (a hero below it has fallen out of the level).
+float LowestWallBottom() {
+  float lowest = -1e30f;
+  for (int32_t i = 0; i < WallCount && i < static_cast<int32_t>(Walls.size()); ++i)
+    lowest = std::max(lowest, Walls[i].Y + Walls[i].Height);
+  return lowest;
+}
+
+void CountHints() {
+  if (ShieldTicksLeft > 0) --ShieldTicksLeft;
+  if (State == "game" && WallCount > 0 && Hero.Y > LowestWallBottom())
+    FallTicks = std::min(FallTicks + 1, kFallHintTicks);
+  else
+    FallTicks = 0;
+}
+
+void CentredText(float y, const char* text, float scale, uint32_t color) {
+  const float w = Text_GetWidth(Font, text, scale, 0);
+  Text_Draw(Font, 512 - w / 2, y, text, scale, 0, 255, color);
+}
+
+// The shield: its picture, the seconds it has left and a bar that shrinks with them, under
+// the HUD's line of lives, level and score.
+void DrawShield() {
+  if (!InvulnerabilityTimer || InvulnerabilityTimer->Active == 0) return;
+  const int32_t left = std::max(0, ShieldTicksLeft);
+  Pr2D_Rect(0, 74, 300, 46, 0x0A1028, 170, 1);  // reads over a busy sky
+  Sprite(Tex.Invulnerability, 0, 76, 40, 40);
+  const std::string text = "shield " + std::to_string((left + 99) / 100) + " s";
+  Text_Draw(Font, 48, 78, text.c_str(), 1.0f, 0, 255, 0xFFE066);
+  const float full = 240, bar = full * static_cast<float>(left) / kShieldTicks;
+  Pr2D_Rect(48, 106, full, 8, 0x7FE6FF, 255, 0);
+  if (bar > 0) Pr2D_Rect(48, 106, bar, 8, 0xFFC83A, 255, 1);
+}
+
+// After two seconds below the lowest wall: the way out of a fall that never ends.
+void DrawFallHint() {
+  if (FallTicks < kFallHintTicks) return;
+  const char* text = "T: try the level again";
+  const float w = Text_GetWidth(Font, text, 1.5f, 0);
+  Pr2D_Rect(512 - w / 2 - 16, 290, w + 32, 60, 0x0A1028, 170, 1);
+  CentredText(300, text, 1.5f, 0xFFFFFF);
+}
+
 }  // namespace
 
 void TraceGame(const std::string& line) {
@@ -54,6 +101,8 @@ void AddScore(int32_t points) {
 void GameModuleReset() {
   Score = 0;
   SavedHP = 0;
+  ShieldTicksLeft = 0;
+  FallTicks = 0;
 }
 
 void GameTick() {
@@ -96,6 +145,7 @@ void GameTick() {
   MoveShots();
   PlatformsMove();
   FlyingBots();
+  CountHints();
 }
 
 void Death() {
@@ -103,7 +153,7 @@ void Death() {
     TraceGame("game over, score " + std::to_string(Score));
     Camera->On = 0;
     State = "chempions";
-    EnterChampion(Score, "player");
+    ShowResult(false, Score, EnterChampion(Score, "player"));
     PlayMusic("music\\mainmenu.mp3", true);
     MainTimer->Interval = 1000;
   }
@@ -118,6 +168,7 @@ void Death() {
 void InvulnerabilityEnd() {
   Hero.HP = SavedHP;
   InvulnerabilityTimer->Active = 0;
+  ShieldTicksLeft = 0;
 }
 
 void DrawGame() {
@@ -164,6 +215,8 @@ void DrawGame() {
   Text_Draw(Font, 0, 40, lives.c_str(), 1.0f, 0, 255, 0xFFFFFF);
   Text_Draw(Font, 600, 40, score.c_str(), 1.0f, 0, 255, 0xFFFFFF);
   Text_Draw(Font, 400, 40, level.c_str(), 1.0f, 0, 255, 0xFFFFFF);
+  DrawShield();
+  DrawFallHint();
   Sprite(Tex.Cursor, static_cast<float>(Mouse_X() - 32), static_cast<float>(Mouse_Y() - 32), 64,
          64);
   Camera->On = 1;

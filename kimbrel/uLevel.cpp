@@ -193,7 +193,7 @@ void GameWon() {
   TraceGame("game won, score " + std::to_string(Score));
   if (Camera) Camera->On = 0;
   State = "chempions";
-  EnterChampion(Score, "player");
+  ShowResult(true, Score, EnterChampion(Score, "player"));
   PlayMusic("music\\mainmenu.mp3", true);
   if (MainTimer) MainTimer->Interval = 1000;
 }

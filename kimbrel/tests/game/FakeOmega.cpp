@@ -34,10 +34,13 @@ OE_Timer* SpikeTimer = &timers[2];
 OE_Timer* InvulnerabilityTimer = &timers[3];
 OE_Camera2D* Camera = &camera;
 
-void EnterChampion(int32_t score, const std::string& name) {
+int EnterChampion(int32_t score, const std::string& name) {
   fake::engine.champions.emplace_back(score, name);
   State = "chempions";
+  return 0;
 }
+
+void ShowResult(bool, int32_t, int) {}
 
 void RunError(int code, const std::string& file) { throw fake::IoError(code, file); }
 
@@ -112,6 +115,12 @@ void Install() {
                  uint32_t c) { Record({"text", 0, {x, y, scale}, text, c}); };
   Pr2D_Line = [](float x1, float y1, float x2, float y2, uint32_t c, int32_t, int32_t) {
     Record({"line", 0, {x1, y1, x2, y2}, "", c});
+  };
+  Pr2D_Rect = [](float x, float y, float w, float h, uint32_t c, int32_t, int32_t flags) {
+    Record({"rect", 0, {x, y, w, h, float(flags)}, "", c});
+  };
+  Text_GetWidth = [](int32_t, const char* text, float scale, float) {
+    return 10.0f * scale * float(std::string(text).size());
   };
 
   int32_t* handles = &Tex.Cursor;

@@ -15,7 +15,7 @@
 namespace fake {
 
 struct DrawCall {
-  std::string kind;         // "sprite", "frame", "cut", "text", "line"
+  std::string kind;         // "sprite", "frame", "cut", "text", "line", "rect"
   int32_t texture = 0;      // pictures: the handle (Tex fields are 100 + their order)
   std::vector<float> args;  // x, y, width, height, then angle (sprite), frame, or cut w
   std::string text;

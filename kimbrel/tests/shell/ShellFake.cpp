@@ -35,6 +35,11 @@ void Install(const std::string& dir) {
     engine.readingText = false;
     return engine.typed.c_str();
   };
+  Mouse_Click = [](int32_t b) { return b == 1 && engine.mouseClick; };
+  Text_GetWidth = [](int32_t, const char* t, float s, float) {
+    return 10.0f * s * float(std::string(t).size());
+  };
+  U_GetTime = [] { return uint32_t(0); };
   Mouse_X = [] { return int32_t(engine.mouseX); };
   Mouse_Y = [] { return int32_t(engine.mouseY); };
   Mouse_Down = [](int32_t b) { return b == 1 && engine.mouseHeld; };
@@ -84,6 +89,7 @@ void Tick(int count) {
   for (int i = 0; i < count; ++i) {
     MainTick();
     engine.pressed.clear();
+    engine.mouseClick = false;
   }
 }
 

@@ -16,6 +16,7 @@ struct Engine {
   std::set<int> pressed;  // keys newly pressed (Key_Press), cleared by Tick()
   int mouseX = 0, mouseY = 0;
   bool mouseHeld = false;
+  bool mouseClick = false;     // a click (Mouse_Click), cleared by Tick()
   std::string typed;           // what Key_EndReadText returns
   bool readingText = false;
   bool quit = false;

@@ -217,8 +217,6 @@ TEST_F(Shell, ThePromptLoadsTheTypedLevelWhenEnterIsHeld) {
     State = "load";
     engine.typed = c.typed;
     shellfake::Tick();
-    engine.pressed.insert(27);  // Escape does nothing here
-    shellfake::Tick();
     EXPECT_EQ(State, "load");
     engine.held.insert(13);
     shellfake::Tick();
@@ -226,6 +224,81 @@ TEST_F(Shell, ThePromptLoadsTheTypedLevelWhenEnterIsHeld) {
     EXPECT_EQ(LevelNumber, c.level);
     EXPECT_GE(shellfake::Find(c.call), 0) << c.typed;
   }
+}
+
+// The prompt shows what is typed (reading on), an English line under the Russian one, and
+// Escape goes back to the menu without starting a game.
+TEST_F(Shell, ThePromptShowsTheTypedDigitsAndEscapeGoesBack) {
+  State = "menu";
+  SetUpButtons();
+  engine.mouseX = 200;
+  engine.mouseY = 250;
+  engine.mouseHeld = true;
+  shellfake::Tick();
+  engine.mouseHeld = false;
+  ASSERT_EQ(State, "load");
+  engine.typed = "37";
+  shellfake::Frame();
+  EXPECT_TRUE(engine.readingText);
+  auto shown = [](const std::string& start) {
+    for (const std::string& t : engine.texts)
+      if (t.rfind(start, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(shown("37_ @0,380"));
+  EXPECT_TRUE(shown("Type the level number and press Enter @0,336"));
+  EXPECT_TRUE(shown("Escape: back to the menu"));
+  engine.pressed.insert(27);
+  shellfake::Tick();
+  EXPECT_EQ(State, "menu");
+  EXPECT_FALSE(engine.readingText);
+  EXPECT_LT(shellfake::Find("LoadLevel 37"), 0);
+}
+
+// After a game: "Game over" or "You win" with the score and its place, before the table; Enter
+// (or a few seconds) shows the table, Escape goes to the menu.
+TEST_F(Shell, TheEndOfAGameShowsTheResultBeforeTheTable) {
+  WriteScores(kTable);
+  struct Case {
+    bool won;
+    int32_t score;
+    const char* title;
+    const char* place;
+  } cases[] = {{false, 800, "Game over", "Place 2 of 5 in the champions table"},
+               {true, 5000, "You win", "Place 1 of 5 in the champions table"},
+               {false, 10, "Game over", "Not among the five champions this time"}};
+  for (const Case& c : cases) {
+    WriteScores(kTable);
+    State = "game";
+    ShowResult(c.won, c.score, EnterChampion(c.score, "player"));
+    ASSERT_EQ(State, "chempions");
+    shellfake::Frame();
+    auto shown = [](const std::string& start) {
+      for (const std::string& t : engine.texts)
+        if (t.rfind(start, 0) == 0) return true;
+      return false;
+    };
+    EXPECT_TRUE(shown(c.title)) << c.title;
+    EXPECT_TRUE(shown("Score " + std::to_string(c.score))) << c.title;
+    EXPECT_TRUE(shown(c.place)) << c.place;
+    EXPECT_FALSE(shown("OUR CHEMPIONS"));
+    engine.pressed.insert(13);
+    shellfake::Tick();
+    shellfake::Frame();
+    EXPECT_TRUE(shown("OUR CHEMPIONS"));
+    EXPECT_EQ(State, "chempions");
+  }
+  // Left alone it gives way to the table after four seconds of ticks; Escape leaves at once.
+  ShowResult(false, 0, 0);
+  shellfake::Tick(399);
+  EXPECT_TRUE(ResultShown());
+  shellfake::Tick();
+  EXPECT_FALSE(ResultShown());
+  ShowResult(false, 0, 0);
+  engine.pressed.insert(27);
+  shellfake::Tick();
+  EXPECT_EQ(State, "menu");
+  EXPECT_FALSE(ResultShown());
 }
 
 TEST_F(Shell, TheChampionsAndCreditsScreensReturnToTheMenu) {

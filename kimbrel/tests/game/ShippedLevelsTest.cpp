@@ -99,4 +99,71 @@ TEST(ShippedLevels, NoRespawnOrPickupLeadsIntoAHazardBeforeThePlayerCanReact) {
   }
 }
 
+// On a level with a starship, every ground bot is a target to shoot or bomb from the air. The
+// camera shows 192 pixels below the starship's bottom. Over a bot the starship keeps a safe
+// height: its bottom 64 pixels above the bot and 150 above any spike under its 200 pixels; from
+// there the whole bot must be in view, 48 pixels clear of the screen's bottom edge.
+TEST(ShippedLevels, StarshipTargetsAreInViewAtASafeHeight) {
+  fake::Install();
+  const int levels = LoadShippedLevels();
+  for (int n = 1; n <= levels; ++n) {
+    fake::Install();
+    LoadShippedLevels();
+    fake::StartLevel(n);
+    if (std::none_of(Pickups.begin(), Pickups.end(), [](const TPickup& p) { return p.Kind == 1; }))
+      continue;
+    for (const Tunit& bot : Bots) {
+      if (bot.Kind != 1 || bot.X == 9999) continue;
+      const float shipX = bot.X + bot.Width / 2 - 100;  // centred over the bot
+      float shipBottom = bot.Y - 64;
+      for (const TSpike& sp : Spikes)
+        if (sp.X < shipX + 200 && sp.X + sp.Width > shipX) shipBottom = std::min(shipBottom, sp.Y - 150);
+      const float viewBottom = shipBottom + 192;
+      EXPECT_LE(bot.Y + bot.Height, viewBottom - 48)
+          << "level " << n << ": the ground bot at " << bot.X << ", " << bot.Y
+          << " is out of view from a safe height (the starship's bottom at " << shipBottom << ")";
+    }
+  }
+}
+
+// A soldier dropped anywhere over a shipped level comes down on a wall or dies on spikes: no
+// gap lets him fall below every wall for ever.
+TEST(ShippedLevels, EveryGapEndsInSpikesOrAFloor) {
+  fake::Install();
+  const int levels = LoadShippedLevels();
+  ASSERT_GE(levels, 8);
+  for (int n = 1; n <= levels; ++n) {
+    fake::Install();
+    LoadShippedLevels();
+    fake::StartLevel(n);
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (int32_t i = 0; i < WallCount; ++i) {
+      left = std::min(left, Walls[i].X);
+      right = std::max(right, Walls[i].X + Walls[i].Width);
+      top = std::min(top, Walls[i].Y);
+      bottom = std::max(bottom, Walls[i].Y + Walls[i].Height);
+    }
+    std::vector<int> falls;
+    for (float x = left; x + 64 <= right; x += 32) {
+      fake::Install();
+      LoadShippedLevels();
+      fake::StartLevel(n);
+      Hero.X = x;
+      Hero.Y = top - 200;
+      Hero.VX = 0;
+      const int lives = Lives;
+      for (int t = 0; t < 600 && LevelNumber == n && Lives == lives; ++t) {
+        fake::Tick();
+        if (Hero.Y > bottom) {
+          falls.push_back(static_cast<int>(x));
+          break;
+        }
+      }
+    }
+    std::string where;
+    for (int x : falls) where += " " + std::to_string(x);
+    EXPECT_TRUE(falls.empty()) << "level " << n << ": a fall below every wall from x" << where;
+  }
+}
+
 }  // namespace

@@ -105,6 +105,7 @@ void TForm1::FormCreate() {
     seed = static_cast<uint32_t>(
         std::chrono::system_clock::now().time_since_epoch() / std::chrono::milliseconds(1));
   game.reset(seed);
+  if (std::getenv("ORVANE_TRACE")) std::fprintf(stderr, "orvane: start\n");
 }
 
 void TForm1::FormDestroy() {

@@ -804,11 +804,18 @@ void Host::record(const Event& e) {
   // window is scaled), as the replay must see it.
   char at[64];
   std::snprintf(at, sizeof at, "%.9g %.9g", static_cast<double>(e.x), static_cast<double>(e.y));
+  // A key the script cannot name (no game reads it) stays out: the replay could not be read.
+  const bool named = scancodeFromScriptName(scriptKeyName(e.scancode)) == e.scancode;
+  // Text with a blank at either end (or a quote first) goes between quotes.
+  const bool quote = !e.text.empty() && (e.text.front() == ' ' || e.text.back() == ' ' || e.text.front() == '"' ||
+                                          e.text.front() == '\t' || e.text.back() == '\t');
   switch (e.type) {
     // A key's auto-repeat is another down of a held key, which the replay takes as a repeat.
-    case EventType::KeyDown: recordLine("key down " + scriptKeyName(e.scancode)); break;
-    case EventType::KeyUp: recordLine("key up " + scriptKeyName(e.scancode)); break;
-    case EventType::Text: recordLine("text " + e.text); break;
+    case EventType::KeyDown: if (named) recordLine("key down " + scriptKeyName(e.scancode)); break;
+    case EventType::KeyUp: if (named) recordLine("key up " + scriptKeyName(e.scancode)); break;
+    case EventType::Text:
+      if (!e.text.empty()) recordLine(quote ? "text \"" + e.text + "\"" : "text " + e.text);
+      break;
     case EventType::MouseMove: recordLine(std::string("mouse move ") + at); break;
     case EventType::MouseDown: recordLine(std::string("mouse down ") + btn + " " + at); break;
     case EventType::MouseUp: recordLine(std::string("mouse up ") + btn + " " + at); break;

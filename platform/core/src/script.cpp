@@ -87,8 +87,10 @@ bool parseScript(std::string_view text, Script& out, std::string* error) {
       if (c.scancode == 0) return fail("unknown key '" + std::string(rest) + "'");
     } else if (cmd == "text") {
       c.kind = ScriptCommand::Text;
-      // Everything after "text " as typed, including inner blanks.
+      // Everything after "text " as typed, including inner blanks; between double quotes
+      // exactly what they hold (a blank alone, blanks at either end).
       std::string_view raw = trim(line.substr(4));
+      if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') raw = raw.substr(1, raw.size() - 2);
       if (raw.empty()) return fail("text needs characters");
       c.text = std::string(raw);
     } else if (cmd == "mouse") {

@@ -205,7 +205,8 @@ TEST_F(Live, QuickClicksAndKeyTapsAreSeen) {
   NEED(kOrvane);
   auto o = start(kOrvane, {}, "orvane.txt");
   ASSERT_TRUE(pointInto(*o, 500, 400));
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(o->says("orvane: start"));  // its data loaded
+  std::this_thread::sleep_for(300ms);
   x.xdotool("key Escape");
   EXPECT_TRUE(o->endsWithin(3s)) << o->output();
   EXPECT_TRUE(o->exitedWith(0));
@@ -329,7 +330,8 @@ TEST_F(Recording, OrvaneReplaysTheFlight) {
   NEED(kOrvane);
   Runs r = playAndReplay(kOrvane, "orvane: end", [&](Program& p) {
     ASSERT_TRUE(pointInto(p, 500, 400));
-    std::this_thread::sleep_for(1500ms);  // its data loaded, the ship flying
+    ASSERT_TRUE(p.says("orvane: start"));  // its data loaded
+    std::this_thread::sleep_for(300ms);
     x.xdotool("keydown Up sleep 0.47 keydown Left sleep 0.19 keyup Left sleep 0.06 key f sleep 0.21 keyup Up "
               "sleep 0.13 keydown Right sleep 0.09 key Up sleep 0.35 keyup Right sleep 0.4");
     x.xdotool("key Escape");

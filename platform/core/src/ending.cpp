@@ -2,13 +2,66 @@
 #include "core/ending.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
+
+#ifndef __EMSCRIPTEN__
+#include <sys/time.h>
+#endif
 
 namespace core {
 
 namespace {
 std::atomic<bool> ending{false};
 void markEnding() { ending = true; }
+
+#ifndef __EMSCRIPTEN__
+constexpr long kGraceMs = 1000;  // how long a quit may take after a signal
+struct sigaction sdlTerm {}, sdlInt {};  // the handlers found in place (SDL's)
+volatile std::sig_atomic_t signalled = 0;
+
+void onSignal(int sig) {
+  if (signalled) {
+    // A second signal: the default action, now.
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return;
+  }
+  signalled = sig;
+  // SIGALRM's default action ends the process if the quit has not by then.
+  itimerval limit{};
+  limit.it_value.tv_sec = kGraceMs / 1000;
+  limit.it_value.tv_usec = (kGraceMs % 1000) * 1000;
+  setitimer(ITIMER_REAL, &limit, nullptr);
+  const struct sigaction& before = sig == SIGTERM ? sdlTerm : sdlInt;
+  if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN && before.sa_handler != nullptr) {
+    before.sa_handler(sig);
+    // SDL's handler puts itself back in place: the next signal must come here again.
+    struct sigaction mine {};
+    mine.sa_handler = onSignal;
+    sigemptyset(&mine.sa_mask);
+    mine.sa_flags = SA_RESTART;
+    sigaction(sig, &mine, nullptr);
+  } else {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+  }
+}
+
+void chain(int sig, struct sigaction& before) {
+  struct sigaction now {};
+  if (sigaction(sig, nullptr, &now) != 0) return;
+  // Ignored (a background job's SIGINT) stays ignored; a handler of ours is in place already.
+  if (now.sa_handler == SIG_IGN || now.sa_handler == onSignal) return;
+  if (now.sa_flags & SA_SIGINFO) return;  // not SDL's: leave it alone
+  before = now;
+  struct sigaction mine {};
+  mine.sa_handler = onSignal;
+  sigemptyset(&mine.sa_mask);
+  mine.sa_flags = SA_RESTART;
+  sigaction(sig, &mine, nullptr);
+}
+#endif
 }  // namespace
 
 void watchProcessEnd() {
@@ -19,5 +72,12 @@ void watchProcessEnd() {
 }
 
 bool processEnding() { return ending; }
+
+void endOnSignals() {
+#ifndef __EMSCRIPTEN__
+  chain(SIGTERM, sdlTerm);
+  chain(SIGINT, sdlInt);
+#endif
+}
 
 }  // namespace core

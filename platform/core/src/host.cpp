@@ -96,6 +96,7 @@ bool Host::open(const HostConfig& config, std::string* error) {
     if (error) *error = SDL_GetError();
     return false;
   }
+  endOnSignals();
   // A script run draws in software; the window's own surface must not go through GL either
   // (on the offscreen driver that costs several milliseconds a frame).
   if (script_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -83,6 +83,9 @@ struct Program {
     pid = ::fork();
     if (pid == 0) {
       ::setsid();
+      // As a terminal's program: the signals act (a background job of a shell ignores SIGINT).
+      ::signal(SIGINT, SIG_DFL);
+      ::signal(SIGTERM, SIG_DFL);
       ::unsetenv("PLATFORM_SCRIPT");
       ::unsetenv("PLATFORM_RECORD");
       ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -147,6 +150,8 @@ const Game kRozidiz{"rozidiz", "ROZIDIZ_EXE", {{"ROZIDIZ_TRACE", "1"}}};
 const Game kVatrel{"vatrel", "VATREL_EXE", {{"VATREL_TRACE", "1"}}};
 const Game kKimbrel{"kimbrel", "KIMBREL_EXE", {{"KIMBREL_TRACE", "1"}, {"KIMBREL_TRACE_HERO", "1"}}};
 const Game kOrvane{"orvane", "ORVANE_EXE", {{"ORVANE_TRACE", "1"}}};
+const Game kKimbrelNoMusic{"kimbrel-nomusic", "KIMBREL_NOMUSIC_EXE", {}};
+const Game kPellix{"pellix", "PELLIX_EXE", {{"QT_QPA_PLATFORM", "xcb"}}};
 
 class Live : public ::testing::Test {
  protected:
@@ -339,10 +344,12 @@ TEST_F(Recording, OrvaneReplaysTheFlight) {
   EXPECT_SAME_RUN(r, 1);
 }
 
-// Each game ends within 2 s when its X server goes away (a session that logs out, a remote
-// desktop that drops), and ends the normal way (exit code 0) within 2 s of SIGTERM or SIGINT.
+// Each program ends within 2 s when its X server goes away (a session that logs out, a remote
+// desktop that drops), and within 2 s of SIGTERM or SIGINT: the SDL games the normal way (exit
+// code 0, what a quit saves is saved); Pellix, whose quit would ask about unsaved changes, as
+// the signal ends it.
 TEST_F(Live, EndsOnDisplayLossAndOnSignals) {
-  for (const Game* g : {&kRozidiz, &kVatrel, &kKimbrel, &kOrvane}) {
+  for (const Game* g : {&kRozidiz, &kVatrel, &kKimbrel, &kKimbrelNoMusic, &kOrvane, &kPellix}) {
     if (programPath(g->exeVar).empty()) continue;
     SCOPED_TRACE(g->name);
     {
@@ -357,14 +364,18 @@ TEST_F(Live, EndsOnDisplayLossAndOnSignals) {
       own.end();
       EXPECT_TRUE(p->endsWithin(2s)) << p->output();
     }
-    for (int sig : {SIGTERM, SIGINT}) {
-      SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+    // Signalled while playing it ends the normal way; while still loading its data (outside
+    // its frames), it ends all the same.
+    for (int sig : {SIGTERM, SIGINT, 0}) {
+      SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGTERM while loading");
       auto p = start(*g, {}, std::string(g->name) + "-signal.txt");
       ASSERT_TRUE(pointInto(*p, 100, 100));
-      std::this_thread::sleep_for(500ms);
-      p->signal(sig);
+      if (sig != 0) std::this_thread::sleep_for(2s);
+      p->signal(sig ? sig : SIGTERM);
       EXPECT_TRUE(p->endsWithin(2s)) << p->output();
-      EXPECT_TRUE(p->exitedWith(0)) << p->output();
+      if (g != &kPellix && sig != 0) {
+        EXPECT_TRUE(p->exitedWith(0)) << "status " << p->status << "\n" << p->output();
+      }
     }
   }
 }

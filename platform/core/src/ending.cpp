@@ -16,8 +16,7 @@ std::atomic<bool> ending{false};
 void markEnding() { ending = true; }
 
 #ifndef __EMSCRIPTEN__
-constexpr long kGraceMs = 1000;  // how long a quit may take after a signal
-struct sigaction sdlTerm {}, sdlInt {};  // the handlers found in place (SDL's)
+constexpr long kGraceMs = 1500;  // how long a quit may take after a signal
 volatile std::sig_atomic_t signalled = 0;
 
 void onSignal(int sig) {
@@ -33,28 +32,13 @@ void onSignal(int sig) {
   limit.it_value.tv_sec = kGraceMs / 1000;
   limit.it_value.tv_usec = (kGraceMs % 1000) * 1000;
   setitimer(ITIMER_REAL, &limit, nullptr);
-  const struct sigaction& before = sig == SIGTERM ? sdlTerm : sdlInt;
-  if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN && before.sa_handler != nullptr) {
-    before.sa_handler(sig);
-    // SDL's handler puts itself back in place: the next signal must come here again.
-    struct sigaction mine {};
-    mine.sa_handler = onSignal;
-    sigemptyset(&mine.sa_mask);
-    mine.sa_flags = SA_RESTART;
-    sigaction(sig, &mine, nullptr);
-  } else {
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-  }
 }
 
-void chain(int sig, struct sigaction& before) {
+void take(int sig) {
   struct sigaction now {};
   if (sigaction(sig, nullptr, &now) != 0) return;
-  // Ignored (a background job's SIGINT) stays ignored; a handler of ours is in place already.
-  if (now.sa_handler == SIG_IGN || now.sa_handler == onSignal) return;
-  if (now.sa_flags & SA_SIGINFO) return;  // not SDL's: leave it alone
-  before = now;
+  // Ignored (a background job's SIGINT) stays ignored; another program's handler stays too.
+  if (now.sa_handler == SIG_IGN || (now.sa_flags & SA_SIGINFO)) return;
   struct sigaction mine {};
   mine.sa_handler = onSignal;
   sigemptyset(&mine.sa_mask);
@@ -75,8 +59,16 @@ bool processEnding() { return ending; }
 
 void endOnSignals() {
 #ifndef __EMSCRIPTEN__
-  chain(SIGTERM, sdlTerm);
-  chain(SIGINT, sdlInt);
+  take(SIGTERM);
+  take(SIGINT);
+#endif
+}
+
+bool quitSignalled() {
+#ifndef __EMSCRIPTEN__
+  return signalled != 0;
+#else
+  return false;
 #endif
 }
 

@@ -342,6 +342,7 @@ void Host::stepClock(const long long* us) {
 }
 
 void Host::pollSdl() {
+  if (quitSignalled()) quit_ = true;  // as the close button
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     if (ev.type == SDL_QUIT) {

@@ -144,14 +144,15 @@ struct Game {
   const char* name;
   const char* exeVar;
   std::map<std::string, std::string> env;  // traces that give the run's state
+  const char* running;  // what the trace says once the game runs its frames (its data loaded)
 };
 
-const Game kRozidiz{"rozidiz", "ROZIDIZ_EXE", {{"ROZIDIZ_TRACE", "1"}}};
-const Game kVatrel{"vatrel", "VATREL_EXE", {{"VATREL_TRACE", "1"}}};
-const Game kKimbrel{"kimbrel", "KIMBREL_EXE", {{"KIMBREL_TRACE", "1"}, {"KIMBREL_TRACE_HERO", "1"}}};
-const Game kOrvane{"orvane", "ORVANE_EXE", {{"ORVANE_TRACE", "1"}}};
-const Game kKimbrelNoMusic{"kimbrel-nomusic", "KIMBREL_NOMUSIC_EXE", {}};
-const Game kPellix{"pellix", "PELLIX_EXE", {{"QT_QPA_PLATFORM", "xcb"}}};
+const Game kRozidiz{"rozidiz", "ROZIDIZ_EXE", {{"ROZIDIZ_TRACE", "1"}}, "rozidiz: level"};
+const Game kVatrel{"vatrel", "VATREL_EXE", {{"VATREL_TRACE", "1"}}, "tick 1:"};
+const Game kKimbrel{"kimbrel", "KIMBREL_EXE", {{"KIMBREL_TRACE", "1"}, {"KIMBREL_TRACE_HERO", "1"}}, "state logo"};
+const Game kOrvane{"orvane", "ORVANE_EXE", {{"ORVANE_TRACE", "1"}}, "orvane: start"};
+const Game kKimbrelNoMusic{"kimbrel-nomusic", "KIMBREL_NOMUSIC_EXE", {{"KIMBREL_TRACE", "1"}}, "state logo"};
+const Game kPellix{"pellix", "PELLIX_EXE", {{"QT_QPA_PLATFORM", "xcb"}}, nullptr};
 
 class Live : public ::testing::Test {
  protected:
@@ -370,9 +371,14 @@ TEST_F(Live, EndsOnDisplayLossAndOnSignals) {
       SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGTERM while loading");
       auto p = start(*g, {}, std::string(g->name) + "-signal.txt");
       ASSERT_TRUE(pointInto(*p, 100, 100));
-      if (sig != 0) std::this_thread::sleep_for(2s);
+      if (sig != 0 && g->running) {
+        ASSERT_TRUE(p->says(g->running)) << p->output();
+      }
+      if (sig != 0) std::this_thread::sleep_for(300ms);
       p->signal(sig ? sig : SIGTERM);
-      EXPECT_TRUE(p->endsWithin(2s)) << p->output();
+      // (Loading, the program is ended 1.5 s after the signal; the rest is slack for a loaded
+      // machine's scheduler.)
+      EXPECT_TRUE(p->endsWithin(sig ? 2s : 4s)) << p->output();
       if (g != &kPellix && sig != 0) {
         EXPECT_TRUE(p->exitedWith(0)) << "status " << p->status << "\n" << p->output();
       }

@@ -2,10 +2,10 @@
 //  - Once exit() has begun (Xlib calls it when the X display is lost; a library or the game may
 //    call it too) nothing may wait on the window system any more: the host's teardown then
 //    leaves SDL alone, and the process ends.
-//  - SIGTERM and SIGINT ask the frame loop to quit as the window's close button does (SDL's
-//    quit event), so the game ends the normal way and saves what a quit saves. A program that
-//    is not in its frame loop (loading, a message box) is ended 1 s later all the same; a
-//    second signal ends it at once.
+//  - SIGTERM and SIGINT ask the frame loop to quit as the window's close button does, so the
+//    game ends the normal way and saves what a quit saves. A program still running 1.5 s later
+//    (loading, a message box: outside its frames) is ended all the same; a second signal ends
+//    it at once.
 // Relies on the C library's atexit and POSIX signals.
 #pragma once
 
@@ -15,8 +15,10 @@ namespace core {
 void watchProcessEnd();
 // True once the process is in exit(): its exit handlers and static destructors are running.
 bool processEnding();
-// Called by every host once SDL's events are up (SDL's own SIGTERM and SIGINT handlers, which
-// post its quit event, are then in place): adds the time limit and the second signal.
+// Called by every host once SDL's events are up: SIGTERM and SIGINT are the host's from then on
+// (in place of SDL's, which only post a quit event).
 void endOnSignals();
+// True once SIGTERM or SIGINT has come: the host's next frame quits.
+bool quitSignalled();
 
 }  // namespace core

@@ -161,6 +161,13 @@ class Live : public ::testing::Test {
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
     fs::create_directories(xdg);
   }
+  void TearDown() override {
+    // A failed test's outputs and recordings stay for a look.
+    if (HasFailure()) return;
+    fs::remove_all(dir);
+    std::error_code ec;
+    fs::remove(dir.parent_path(), ec);  // when no other test's folder is left in it
+  }
   // The game in a window on the test's display (its files in a folder of the test's own).
   std::unique_ptr<Program> start(const Game& g, std::map<std::string, std::string> env, const std::string& errName) {
     const std::string exe = programPath(g.exeVar);

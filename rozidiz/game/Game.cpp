@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/files.h"
@@ -141,6 +143,13 @@ bool Game::step() {
 
   const float dx = player_->CartX() - padX_, dy = player_->CartY() - padY_;
   const float vx = player_->MeanVX(), vy = player_->MeanVY();
+  // ROZIDIZ_TRACE=1: the cart after every step, to the last bit (replays compare it).
+  static const bool trace = std::getenv("ROZIDIZ_TRACE") != nullptr;
+  if (trace)
+    std::fprintf(stderr, "rozidiz: level %d time %.9g cart %.9g %.9g v %.9g %.9g health %.9g\n", level_,
+                 static_cast<double>(levelTime_), static_cast<double>(player_->CartX()),
+                 static_cast<double>(player_->CartY()), static_cast<double>(vx), static_cast<double>(vy),
+                 static_cast<double>(player_->Health()));
   if (!Landed(dx, dy, vx, vy)) return false;
   score_ = score_ + player_->Health() * 100 + 60 - levelTime_;
   if (profiles_) {

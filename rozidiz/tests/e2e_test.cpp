@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -534,6 +536,40 @@ TEST_F(E2E, SlidingCostsNoHealthOnlyTheKnockDoes) {
   Picture p = load(dir / "slid.png");
   ASSERT_EQ(p.w, 800);
   EXPECT_EQ(p.at(100, 12) & 0xFFFFFF, 0xFF0000u);
+}
+
+// The pad's mark in flight covers exactly the places where the cart's centre lands: every red
+// pixel around the pad lies within the landing distance of its centre, and the mark reaches
+// that distance to the left and the right along the ground, where a cart comes to rest.
+TEST_F(E2E, PadMarkIsWhereALandingCounts) {
+  fs::path program = programWithLevel(flatFloor(150));  // the craft far left of the pad
+  writeAnn();
+  Result r = run("wait 1500\n" + std::string(kPlay) + "wait 100\nmouse move 20 300\nwait 1500\nshot " +
+                     (dir / "pad.png").string() + "\nwait 50\n",
+                 program);
+  EXPECT_EQ(r.code, 0) << r.err;
+  Picture p = load(dir / "pad.png");
+  ASSERT_EQ(p.w, 800);
+  const int padX = 400, padY = 496;
+  const float landing = 16;  // Game::kLandDistance
+  auto red = [](uint32_t c) { return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90; };
+  int count = 0;
+  float farthest = 0, left = 0, right = 0;
+  for (int y = padY - 40; y <= padY + 40; ++y)
+    for (int x = padX - 40; x <= padX + 40; ++x) {
+      if (!red(p.at(x, y))) continue;
+      ++count;
+      const float d = std::hypot(static_cast<float>(x - padX), static_cast<float>(y - padY));
+      farthest = std::max(farthest, d);
+      if (std::abs(y - padY) <= 1) {
+        left = std::max(left, static_cast<float>(padX - x));
+        right = std::max(right, static_cast<float>(x - padX));
+      }
+    }
+  EXPECT_GT(count, 60) << "the mark is drawn";
+  EXPECT_LE(farthest, landing + 0.8f) << "red where a landing does not count";
+  EXPECT_GE(left, landing - 1);
+  EXPECT_GE(right, landing - 1);
 }
 
 namespace {

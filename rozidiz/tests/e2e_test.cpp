@@ -461,6 +461,41 @@ TEST_F(E2E, NamingRulesOnTheProfileScreen) {
   EXPECT_NE(readText(userDir() / "game.cfg").find("select = 1"), std::string::npos);
 }
 
+// A pilot's button turns from New into Delete under the pointer when the name is confirmed;
+// a Delete takes no click pressed within half a second of appearing (the second click of a
+// double click on New, a quick click after Enter, a click as the screen opens), and a later
+// click deletes.
+TEST_F(E2E, FreshDeleteButtonTakesNoQuickClick) {
+  const std::string onButton = "mouse move 568 134\nwait 50\n";
+  const std::string named = std::string(kProfileButton) + "wait 1200\n" + clickSlotButton(0) + "text Ann\nwait 100\n";
+  struct Case {
+    const char* what;
+    bool withAnn;  // Ann is there before the screen opens
+    std::string steps;
+    bool deleted;
+  } cases[] = {
+      {"double click on New", false, named + onButton + "mouse click left\nwait 150\nmouse click left\n", false},
+      {"Enter, then a click", false, named + onButton + "key tap Return\nwait 350\nmouse click left\n", false},
+      {"a click as the screen opens", true, std::string(kProfileButton) + "wait 200\n" + onButton + "mouse click left\n",
+       false},
+      {"a click 0.7 s after", false, named + onButton + "mouse click left\nwait 700\nmouse click left\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(xdg);
+    if (c.withAnn) writeAnn();
+    Result r = run("wait 1500\n" + c.steps + "wait 300\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    auto profiles = profilesIn(userDir() / "profile.dat");
+    if (c.deleted) {
+      EXPECT_TRUE(profiles.empty());
+    } else {
+      const rozidiz::ProfileValue* name = profiles.size() == 1 ? valueOf(profiles[0], L"_PLAYERNAME_") : nullptr;
+      EXPECT_TRUE(name && name->text == L"Ann") << profiles.size() << " pilot(s)";
+    }
+  }
+}
+
 // With a selected profile and one level whose pad lies where the craft settles, the main
 // menu's background game completes the level by itself and the records reach the disk.
 TEST_F(E2E, MenuBackgroundGameCompletesTheLevel) {

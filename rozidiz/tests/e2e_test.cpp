@@ -725,6 +725,32 @@ TEST_F(E2E, AltEnterChoiceIsKeptForTheNextStart) {
   }
 }
 
+// In a real window, with the X server's own clicks: a pilot named, then a double click on its
+// New button (which turns into Delete at the first click) keeps the pilot.
+TEST_F(E2E, DoubleClickOnNewInARealWindowKeepsThePilot) {
+  if (std::system("command -v xdotool >/dev/null && command -v Xvfb >/dev/null") != 0)
+    GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps)";
+  XServer x;
+  ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+  WindowedRun game(x.display, xdg);
+  auto at = [&x](int gx, int gy, const std::string& then) {
+    return x.xdotool("search --sync --onlyvisible --name '^fps' mousemove --window %1 " + std::to_string(gx) + " " +
+                     std::to_string(gy) + " sleep 0.1 " + then);
+  };
+  ASSERT_TRUE(at(400, 372, "click 1"));  // Profile
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(at(568, 134, "click 1 sleep 0.3 type Ann"));  // slot 0's New, the name
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(at(568, 134, "click --repeat 2 --delay 120 1"));
+  const fs::path file = userDir() / "profile.dat";
+  ASSERT_TRUE(fileGetsText(file, "_")) << "no pilot in the file: the double click deleted it";
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  auto profiles = profilesIn(file);
+  ASSERT_EQ(profiles.size(), 1u) << "the second click deleted the pilot";
+  ASSERT_NE(valueOf(profiles[0], L"_PLAYERNAME_"), nullptr);
+  EXPECT_EQ(valueOf(profiles[0], L"_PLAYERNAME_")->text, L"Ann");
+}
+
 // Play with a pilot whose run is over opens the profile screen and says why there; the
 // Profile button opens the same screen without the line, and the line goes once a new pilot
 // is made.

@@ -58,6 +58,9 @@ struct XServer {
     while (pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
     if (!number.empty()) display = ":" + number;
+    // The server names its display once it listens; on a busy machine its first clients can
+    // still be refused for a moment, so the test waits until one gets in.
+    for (int i = 0; !display.empty() && i < 50 && !xdotool("getmouselocation"); ++i) ::usleep(100000);
   }
   void end() {
     if (pid <= 0) return;

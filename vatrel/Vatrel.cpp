@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Asteroids.h"
+#include "Digest.h"
 #include "IFace.h"
 #include "Labels.h"
 #include "Lands.h"
@@ -24,7 +25,7 @@ VatrelState game;
 
 namespace {
 // VATREL_TRACE=1 writes the ship's state after every tick to standard error, to compare a
-// replay with the run that recorded it.
+// replay with the run that recorded it, and the digest of the whole state at the end.
 bool trace = false;
 int traceTick = 0;
 }  // namespace
@@ -97,6 +98,9 @@ void StartUp() {
 }
 
 void ShutDown() {
+  if (trace)
+    std::fprintf(stderr, "vatrel: state digest %016llx after %d ticks\n",
+                 static_cast<unsigned long long>(StateDigest()), traceTick);
   InterfaceStop();
   SoundsStop();
 }

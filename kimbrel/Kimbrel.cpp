@@ -12,6 +12,7 @@
 
 #include "Digest.h"
 #include "MegaAI.h"
+#include "Motion.h"
 #include "Music.h"
 #include "MyBigTypotniaPatamyChtoYaLentay.h"
 #include "OMEGA.h"
@@ -103,6 +104,7 @@ void DrawDispatch() {
 }
 
 void MainTick() {
+  MotionBeforeTick();
   MainTimer->Interval = 10;
   ++trace.ticks;
   TraceState();
@@ -118,6 +120,7 @@ void MainTick() {
   TraceState();
   if (State == "load") PromptUpdate();
   TraceState();
+  MotionAfterTick();
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "Labels.h"
 #include "Lands.h"
 #include "Moon.h"
+#include "Motion.h"
 #include "OMEGA.h"
 #include "Particles.h"
 #include "Platforms.h"
@@ -39,6 +40,7 @@ void ResetGame() {
   AsteroidsReset();
   IFaceReset();
   SoundsReset();
+  MotionReset();
   Randomize(0);
 }
 
@@ -117,6 +119,7 @@ bool AnyPressed(std::initializer_list<int> keys) {
 }  // namespace
 
 void UpdateTick() {
+  TickStart();
   if (!lands.Loaded) return;
   if (Key_Down(VK_ESCAPE)) OE_Quit();
   if (Key_Press(VK_SPACE)) TogglePause();
@@ -140,6 +143,7 @@ void UpdateTick() {
 }
 
 void DrawFrame() {
+  FrameStart();
   if (!lands.Loaded) {
     Pr2D_Rect(0, 0, 640, 480, 0x000000, 255, 1);
     return;
@@ -157,7 +161,7 @@ void DrawFrame() {
 }
 
 void SetUpEngine(int argc, char** argv) {
-  Timer_Create(UpdateTick, 25, 1);
+  motion.Timer = Timer_Create(UpdateTick, 25, 1);
   OE_RegProcedure(1, StartUp);
   OE_RegProcedure(0, DrawFrame);
   OE_RegProcedure(2, ShutDown);

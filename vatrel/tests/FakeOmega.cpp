@@ -59,7 +59,9 @@ void Install() {
   OE_SetWndName = [](const char* c) { engine.caption = c; };
   OE_SetAdvancedOptions = [](int32_t, int32_t, int32_t) {};
   OE_RegProcedure = [](int32_t, OE_Procedure) {};
-  Timer_Create = [](OE_Procedure, int32_t, int32_t) -> OE_Timer* { return nullptr; };
+  static OE_Timer tickTimer;
+  Timer_Create = [](OE_Procedure, int32_t, int32_t) -> OE_Timer* { return &tickTimer; };
+  OE_TimerPhase = [](const OE_Timer*) { return engine.phase; };
   U_GetTime = [] { return uint32_t(0); };
   Key_Down = [](int32_t k) { return engine.held.count(k) > 0; };
   Key_Press = [](int32_t k) { return engine.pressed.count(k) > 0; };

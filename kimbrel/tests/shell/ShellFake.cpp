@@ -120,6 +120,8 @@ void LoadLevel(const std::string& number) {
 }
 void SpikeAnimationStep() {}
 uint64_t StateDigest() { return 0; }
+void MotionBeforeTick() {}
+void MotionAfterTick() {}
 void InvulnerabilityEnd() {}
 void SelectWeapon(int n) { shellfake::engine.calls.push_back("SelectWeapon " + std::to_string(n)); }
 void HeroDefaults() {

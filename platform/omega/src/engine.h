@@ -104,6 +104,8 @@ struct Engine {
 
   // Frame rate.
   std::deque<double> frameTimes;  // ms, the last second's frames
+  // Engine time of the frame being made, ms; negative outside the loop (see OE_TimerPhase).
+  double frameTime = -1;
 
   // Drawing.
   float lineWidth = 1, pixelSize = 1;

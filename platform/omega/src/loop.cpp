@@ -151,6 +151,7 @@ void OE_Init(int32_t, int32_t) {
   for (auto& t : e.timers) t->last = e.host->nowMs();
   while (!e.quit && e.host->frame()) {
     double now = e.host->nowMs();
+    e.frameTime = now;
     e.frameTimes.push_back(now);
     while (!e.frameTimes.empty() && e.frameTimes.front() <= now - 1000 + kEpsilon)
       e.frameTimes.pop_front();
@@ -166,6 +167,7 @@ void OE_Init(int32_t, int32_t) {
     inputFrameEnd();
     dropDeadTimers();
   }
+  e.frameTime = -1;
   runProcedure(OMEGA_PROC_END);
 
   // What the game did not free, the engine frees as it ends (Kimbrel relies on it). Timer and
@@ -240,6 +242,18 @@ void OE_SetScreenOptions(int32_t width, int32_t height, int32_t, int32_t, bool f
 void OE_SetAdvancedOptions(int32_t, int32_t, int32_t) {}
 
 int32_t OE_GetFPS() { return static_cast<int32_t>(engine().frameTimes.size()); }
+
+float OE_TimerPhase(const OE_Timer* timer) {
+  const Engine& e = engine();
+  if (!timer || e.frameTime < 0) return 1;
+  for (const auto& t : e.timers) {
+    if (&t->record != timer) continue;
+    if (t->dead || !t->wasActive || t->record.Active == 0) return 1;
+    const double share = (e.frameTime - t->last) / std::max<int32_t>(1, t->record.Interval);
+    return static_cast<float>(std::clamp(share, 0.0, 1.0));
+  }
+  return 1;
+}
 
 uint32_t U_GetTime() { return static_cast<uint32_t>(nowMs()); }
 

@@ -8,6 +8,7 @@
 
 #include "OMEGA.h"
 #include "Sounds.h"
+#include "Motion.h"
 #include "Vatrel.h"
 
 namespace fake {
@@ -116,6 +117,7 @@ void Install() {
   Media_Stop = [] {};
 
   ResetGame();
+  motion.Timer = Timer_Create(UpdateTick, 25, 1);  // as the program makes it
   lands.ReadFile = [](const std::string& name) -> std::optional<std::vector<uint8_t>> {
     auto it = engine.files.find(name);
     if (it == engine.files.end()) return std::nullopt;

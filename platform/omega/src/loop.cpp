@@ -146,6 +146,9 @@ void OE_Init(int32_t, int32_t) {
     t->wasActive = t->record.Active != 0;
   }
 
+  // OMEGA_PRESENT_TIMES=FILE: the time of every present, ms, a line each (to measure pacing).
+  if (const char* file = std::getenv("OMEGA_PRESENT_TIMES"); file && *file && !e.presentTimes)
+    e.presentTimes = std::fopen(file, "w");
   runProcedure(OMEGA_PROC_START);
   // Loading in the start-up procedure takes no game time: timers count from its end.
   for (auto& t : e.timers) t->last = e.host->nowMs();
@@ -163,11 +166,15 @@ void OE_Init(int32_t, int32_t) {
       runProcedure(OMEGA_PROC_DRAW);
       endFrameDrawing();
       e.host->present();
+      if (e.presentTimes)
+        std::fprintf(e.presentTimes, "%.3f %.3f\n", now, e.host->nowMs());
     }
     inputFrameEnd();
     dropDeadTimers();
   }
   e.frameTime = -1;
+  if (e.presentTimes) std::fclose(e.presentTimes);
+  e.presentTimes = nullptr;
   runProcedure(OMEGA_PROC_END);
 
   // What the game did not free, the engine frees as it ends (Kimbrel relies on it). Timer and

@@ -43,9 +43,13 @@ struct MotionState {
   float phase = 1;
 } motion;
 
-Was Unit(const Tunit& u, bool here) { return Was{u.X, u.Y, u.Width, u.Height, 0, 0, 0, 0, here}; }
+Was Unit(const Tunit& u, bool here) {
+  return Was{u.X, u.Y, u.Width, u.Height, 0, 0, 0, 0, here};
+}
 
-bool Near(float a, float b, float step) { return std::fabs(a - b) <= step; }
+bool Near(float a, float b, float step) {
+  return std::fabs(a - b) <= step;
+}
 
 Spot Lerp(Spot from, float x, float y) {
   if (!motion.ready) return Spot{x, y};
@@ -64,7 +68,9 @@ void Froms(std::vector<Spot>& from, const std::vector<Was>& was, const std::vect
 
 }  // namespace
 
-void MotionReset() { motion = MotionState{}; }
+void MotionReset() {
+  motion = MotionState{};
+}
 
 void MotionBeforeTick() {
   MotionState& m = motion;
@@ -95,7 +101,8 @@ void MotionAfterTick() {
   m.heroFrom = heroJumped ? Spot{Hero.X, Hero.Y} : Spot{m.hero.X, m.hero.Y};
   // The camera is put where the hero was at the start of the tick: it jumps a tick after him.
   const bool cameraJumped = all || m.heroJumped || !Camera || !m.camera.Here || Camera->On != 1;
-  if (Camera) m.cameraFrom = cameraJumped ? Spot{Camera->X, Camera->Y} : Spot{m.camera.X, m.camera.Y};
+  if (Camera)
+    m.cameraFrom = cameraJumped ? Spot{Camera->X, Camera->Y} : Spot{m.camera.X, m.camera.Y};
   m.heroJumped = heroJumped;
   m.ready = true;
 
@@ -121,9 +128,13 @@ void MotionFrameStart() {
   if (!(motion.phase >= 0 && motion.phase <= 1)) motion.phase = 1;
 }
 
-float MotionPhase() { return motion.phase; }
+float MotionPhase() {
+  return motion.phase;
+}
 
-Spot HeroDrawn() { return Lerp(motion.heroFrom, Hero.X, Hero.Y); }
+Spot HeroDrawn() {
+  return Lerp(motion.heroFrom, Hero.X, Hero.Y);
+}
 
 Spot CameraDrawn() {
   if (!Camera) return Spot{0, 0};
@@ -141,6 +152,12 @@ Spot Drawn(const std::vector<Spot>& from, const std::vector<T>& now, size_t i) {
 
 }  // namespace
 
-Spot BotDrawn(size_t i) { return Drawn(motion.botFrom, Bots, i); }
-Spot ShotDrawn(size_t i) { return Drawn(motion.shotFrom, Shots, i); }
-Spot PlatformDrawn(size_t i) { return Drawn(motion.platformFrom, Platforms, i); }
+Spot BotDrawn(size_t i) {
+  return Drawn(motion.botFrom, Bots, i);
+}
+Spot ShotDrawn(size_t i) {
+  return Drawn(motion.shotFrom, Shots, i);
+}
+Spot PlatformDrawn(size_t i) {
+  return Drawn(motion.platformFrom, Platforms, i);
+}

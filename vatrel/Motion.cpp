@@ -9,7 +9,9 @@
 
 MotionState motion;
 
-void MotionReset() { motion = MotionState{}; }
+void MotionReset() {
+  motion = MotionState{};
+}
 
 void TickStart() {
   ship.PrevX = ship.X;

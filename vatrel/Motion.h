@@ -21,4 +21,6 @@ void TickStart();
 // At the start of every frame: the phase of the frame's time (1 without the engine's answer).
 void FrameStart();
 // prev + (now - prev) x the frame's phase.
-inline float Between(float prev, float now) { return prev + (now - prev) * motion.Phase; }
+inline float Between(float prev, float now) {
+  return prev + (now - prev) * motion.Phase;
+}

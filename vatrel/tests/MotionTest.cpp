@@ -32,7 +32,8 @@ class Motion : public ::testing::Test {
   // The Y of the ship's first hull line (its left tip) in the last frame.
   float ShipY() {
     for (const auto& d : fake::engine.draws)
-      if (d.kind == "line" && d.color == uint32_t(lands.Land.ShipColor) && d.flags == 2) return d.args[1];
+      if (d.kind == "line" && d.color == uint32_t(lands.Land.ShipColor) && d.flags == 2)
+        return d.args[1];
     ADD_FAILURE() << "no ship drawn";
     return 0;
   }
@@ -40,7 +41,8 @@ class Motion : public ::testing::Test {
   int CirclesAt(float x, float y) {
     int n = 0;
     for (const auto& d : fake::engine.draws)
-      n += d.kind == "circle" && std::fabs(d.args[0] - x) < 1e-3f && std::fabs(d.args[1] - y) < 1e-3f;
+      n += d.kind == "circle" && std::fabs(d.args[0] - x) < 1e-3f &&
+           std::fabs(d.args[1] - y) < 1e-3f;
     return n;
   }
 };

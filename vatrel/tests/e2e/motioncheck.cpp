@@ -47,16 +47,19 @@ Picture Load(const char* file) {
   p.h = argb->h;
   p.px.resize(size_t(p.w) * size_t(p.h));
   for (int y = 0; y < p.h; ++y)
-    std::memcpy(&p.px[size_t(y) * size_t(p.w)], static_cast<uint8_t*>(argb->pixels) + y * argb->pitch,
-                size_t(p.w) * 4);
+    std::memcpy(&p.px[size_t(y) * size_t(p.w)],
+                static_cast<uint8_t*>(argb->pixels) + y * argb->pitch, size_t(p.w) * 4);
   SDL_FreeSurface(argb);
   return p;
 }
 
-int Channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
+int Channel(uint32_t c, int shift) {
+  return int((c >> shift) & 0xFF);
+}
 
 int Distance(uint32_t a, uint32_t b) {
-  return std::max({std::abs(Channel(a, 16) - Channel(b, 16)), std::abs(Channel(a, 8) - Channel(b, 8)),
+  return std::max({std::abs(Channel(a, 16) - Channel(b, 16)),
+                   std::abs(Channel(a, 8) - Channel(b, 8)),
                    std::abs(Channel(a, 0) - Channel(b, 0))});
 }
 
@@ -85,10 +88,11 @@ double Mismatch(const Picture& a, const Picture& b, Box box, bool alongX, int s)
   for (int y = box.y; y < box.y + box.h; ++y)
     for (int x = box.x; x < box.x + box.w; ++x) {
       const int bx = alongX ? x + s : x, by = alongX ? y : y + s;
-      if (x < 0 || y < 0 || x >= a.w || y >= a.h || bx < 0 || by < 0 || bx >= b.w || by >= b.h) continue;
+      if (x < 0 || y < 0 || x >= a.w || y >= a.h || bx < 0 || by < 0 || bx >= b.w || by >= b.h)
+        continue;
       const uint32_t ca = a.at(x, y), cb = b.at(bx, by);
-      sum += std::abs(Channel(ca, 16) - Channel(cb, 16)) + std::abs(Channel(ca, 8) - Channel(cb, 8)) +
-             std::abs(Channel(ca, 0) - Channel(cb, 0));
+      sum += std::abs(Channel(ca, 16) - Channel(cb, 16)) +
+             std::abs(Channel(ca, 8) - Channel(cb, 8)) + std::abs(Channel(ca, 0) - Channel(cb, 0));
       ++n;
     }
   return n ? sum / double(n) : 1e30;
@@ -104,7 +108,8 @@ double Shift(const Picture& a, const Picture& b, Box box, bool alongX) {
     if (m[size_t(s + kReach)] < m[size_t(best + kReach)]) best = s;
   }
   if (best == -kReach || best == kReach) return best;
-  const double l = m[size_t(best + kReach - 1)], c = m[size_t(best + kReach)], r = m[size_t(best + kReach + 1)];
+  const double l = m[size_t(best + kReach - 1)], c = m[size_t(best + kReach)],
+               r = m[size_t(best + kReach + 1)];
   const double den = l - 2 * c + r;
   return den > 0 ? best + 0.5 * (l - r) / den : best;
 }

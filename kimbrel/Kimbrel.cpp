@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "Digest.h"
 #include "MegaAI.h"
+#include "Motion.h"
 #include "Music.h"
 #include "MyBigTypotniaPatamyChtoYaLentay.h"
 #include "OMEGA.h"
@@ -30,7 +32,8 @@ OE_Camera2D* Camera = nullptr;
 namespace {
 
 // KIMBREL_TRACE=1 reports, on standard error, every change of state (with the main tick it
-// happened in) and every call of the engine's music player, so headless runs can be checked.
+// happened in) and every call of the engine's music player, so headless runs can be checked;
+// at the end, the digest of the whole state.
 struct Trace {
   bool on = false;
   int64_t ticks = 0;       // main ticks since start
@@ -101,6 +104,7 @@ void DrawDispatch() {
 }
 
 void MainTick() {
+  MotionBeforeTick();
   MainTimer->Interval = 10;
   ++trace.ticks;
   TraceState();
@@ -116,6 +120,7 @@ void MainTick() {
   TraceState();
   if (State == "load") PromptUpdate();
   TraceState();
+  MotionAfterTick();
 }
 
 namespace {
@@ -149,7 +154,11 @@ int RunKimbrel(OE_Procedure draw) {
   OE_SetWndName("Kimbrel");
   OE_ShowCursor(false);
   OE_Init(16, 0);
-  if (trace.on) std::fprintf(stderr, "kimbrel: tick %lld end\n", static_cast<long long>(trace.ticks));
+  if (trace.on) {
+    std::fprintf(stderr, "kimbrel: tick %lld end\n", static_cast<long long>(trace.ticks));
+    std::fprintf(stderr, "kimbrel: state digest %016llx\n",
+                 static_cast<unsigned long long>(StateDigest()));
+  }
   State.clear();
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "Kimbrel.h"
+#include "Motion.h"
 #include "OMEGA.h"
 #include "uCollision.h"
 #include "uFaer.h"
@@ -235,10 +236,12 @@ void SpikeAnimationStep() {
 }
 
 void DrawBots() {
-  for (const auto& b : Bots) {
+  for (size_t i = 0; i < Bots.size(); ++i) {
+    const Tunit& b = Bots[i];
     if (b.Alive != 1) continue;
     const int32_t tex = b.Kind == 2 ? Tex.Bot2 : (b.VX == 1 ? Tex.Bot11 : Tex.Bot12);
-    SSprite_Draw(tex, b.X, b.Y, b.Width, b.Height, 255, 0, 1);
+    const Spot at = BotDrawn(i);
+    SSprite_Draw(tex, at.X, at.Y, b.Width, b.Height, 255, 0, 1);
   }
 }
 

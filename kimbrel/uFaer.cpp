@@ -9,6 +9,7 @@
 
 #include "Kimbrel.h"
 #include "MegaAI.h"
+#include "Motion.h"
 #include "MyBigTypotniaPatamyChtoYaLentay.h"
 #include "OMEGA.h"
 #include "uCollision.h"
@@ -241,11 +242,13 @@ void Hits() {
 }
 
 void DrawShots() {
-  for (const auto& s : Shots) {
+  for (size_t i = 0; i < Shots.size(); ++i) {
+    const Tshot& s = Shots[i];
     if (s.Active == 0) continue;
+    const Spot at = ShotDrawn(i);
     if (s.Type != 100)
-      Pr2D_Line(s.X - 4 * s.DX, s.Y - 4 * s.DY, s.X, s.Y, ShotColour(s.Type), 255, 2);
+      Pr2D_Line(at.X - 4 * s.DX, at.Y - 4 * s.DY, at.X, at.Y, ShotColour(s.Type), 255, 2);
     else
-      SSprite_Draw(s.Owner == 0 ? Tex.HeroBomb : Tex.BotBomb, s.X, s.Y, 64, 64, 255, 0, 1);
+      SSprite_Draw(s.Owner == 0 ? Tex.HeroBomb : Tex.BotBomb, at.X, at.Y, 64, 64, 255, 0, 1);
   }
 }

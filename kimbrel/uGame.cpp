@@ -10,6 +10,7 @@
 
 #include "Kimbrel.h"
 #include "MegaAI.h"
+#include "Motion.h"
 #include "Music.h"
 #include "MyBigTypotniaPatamyChtoYaLentay.h"
 #include "OMEGA.h"
@@ -172,6 +173,13 @@ void InvulnerabilityEnd() {
 }
 
 void DrawGame() {
+  // The camera is drawn from where it is at the frame's time; the rules' position comes back
+  // when the frame is done, as the next tick reads it.
+  MotionFrameStart();
+  const float ruleCameraX = Camera->X, ruleCameraY = Camera->Y;
+  const Spot camera = CameraDrawn();
+  Camera->X = camera.X;
+  Camera->Y = camera.Y;
   for (int j = -1; j <= 1; ++j)
     for (int i = -1; i <= 1; ++i)
       Sprite(Tex.Background, LevelOffsetX + i * 2048.0f, LevelOffsetY + j * 1536.0f, 2048, 1536);
@@ -180,8 +188,10 @@ void DrawGame() {
   if (ArrowCount > 1)
     for (int32_t i = 0; i < ArrowCount && i < 101; ++i)
       Sprite(Tex.Arrow, Arrows[i].X, Arrows[i].Y, 96, 96, Arrows[i].Angle);
-  for (int32_t i = 0; i < PlatformCount; ++i)
-    Sprite(Tex.Asteroid, Platforms[i].X, Platforms[i].Y, 128, 128);
+  for (int32_t i = 0; i < PlatformCount; ++i) {
+    const Spot at = PlatformDrawn(static_cast<size_t>(i));
+    Sprite(Tex.Asteroid, at.X, at.Y, 128, 128);
+  }
   Sprite(Tex.Teleport, TeleportX, TeleportY, 64, 64);
 
   int32_t body;
@@ -189,13 +199,14 @@ void DrawGame() {
     body = FacingRight ? Tex.Soldier1 : Tex.Soldier2;
   else
     body = FacingRight ? Tex.Starship1 : Tex.Starship2;
-  Sprite(body, Hero.X, Hero.Y, Hero.Width, Hero.Height, Hero.Angle);
+  const Spot hero = HeroDrawn();
+  Sprite(body, hero.X, hero.Y, Hero.Width, Hero.Height, Hero.Angle);
   if (Hero.ShipMode == 0) {
-    const int32_t aim = M_FindAngle(RoundToInt(Hero.X + Hero.Width / 2),
-                                    RoundToInt(Hero.Y + Hero.Height / 2),
+    const int32_t aim = M_FindAngle(RoundToInt(hero.X + Hero.Width / 2),
+                                    RoundToInt(hero.Y + Hero.Height / 2),
                                     RoundToInt(Mouse_X() + Camera->X),
                                     RoundToInt(Mouse_Y() + Camera->Y));
-    Sprite(Tex.Gun, Hero.X - 15, Hero.Y + Hero.Height / 2, 116, 48, static_cast<float>(aim));
+    Sprite(Tex.Gun, hero.X - 15, hero.Y + Hero.Height / 2, 116, 48, static_cast<float>(aim));
   }
 
   DrawShots();
@@ -220,4 +231,6 @@ void DrawGame() {
   Sprite(Tex.Cursor, static_cast<float>(Mouse_X() - 32), static_cast<float>(Mouse_Y() - 32), 64,
          64);
   Camera->On = 1;
+  Camera->X = ruleCameraX;
+  Camera->Y = ruleCameraY;
 }

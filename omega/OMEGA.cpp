@@ -26,6 +26,7 @@
 
 #define OMEGA_DEFINE_POINTER(result, name, params) result(*name) params = nullptr;
 OMEGA_ENTRY_POINTS(OMEGA_DEFINE_POINTER)
+OMEGA_EXTENSIONS(OMEGA_DEFINE_POINTER)
 #undef OMEGA_DEFINE_POINTER
 
 namespace {
@@ -37,9 +38,11 @@ struct Entry {
 
 #define OMEGA_ENTRY_ROW(result, name, params) {#name, reinterpret_cast<void**>(&name)},
 const Entry kEntries[] = {OMEGA_ENTRY_POINTS(OMEGA_ENTRY_ROW)};
-#undef OMEGA_ENTRY_ROW
 constexpr int kEntryCount = static_cast<int>(sizeof(kEntries) / sizeof(kEntries[0]));
 static_assert(kEntryCount == OMEGA_ENTRY_COUNT, "the engine has 201 entry points");
+
+const Entry kExtensions[] = {OMEGA_EXTENSIONS(OMEGA_ENTRY_ROW)};
+#undef OMEGA_ENTRY_ROW
 
 void* gLibrary = nullptr;
 
@@ -92,7 +95,7 @@ void* libraryEntry(void*, int index) { return OMEGA_LinkedEntry(index); }
 void* libraryFind(void* lib, const char* name) {
   for (int i = 0; i < kEntryCount; ++i)
     if (std::string_view(kEntries[i].name) == name) return libraryEntry(lib, i);
-  return nullptr;
+  return OMEGA_LinkedExtension(name);
 }
 void libraryClose(void*) {}
 #else
@@ -147,11 +150,13 @@ bool LoadOMEGA(const char* libraryName) {
   }
   gLibrary = lib;
   for (int i = 0; i < kEntryCount; ++i) *kEntries[i].slot = libraryEntry(lib, i);
+  for (const Entry& e : kExtensions) *e.slot = libraryFind(lib, e.name);
   return true;
 }
 
 void UnloadOMEGA() {
   for (const Entry& e : kEntries) *e.slot = nullptr;
+  for (const Entry& e : kExtensions) *e.slot = nullptr;
   if (gLibrary) libraryClose(gLibrary);
   gLibrary = nullptr;
 }

@@ -9,8 +9,8 @@
 //   ...
 //   OE_Init(16, 0);
 //
-// Every pointer is empty until LoadOMEGA has run; an entry the library does not export stays
-// empty (calling it would crash; check with `if (OE_Xxx)` where that matters). A library that
+// Every pointer is empty until LoadOMEGA has run; an entry (or extension, OMEGA_EXTENSIONS)
+// the library does not export stays empty (calling it would crash; check with `if (OE_Xxx)` where that matters). A library that
 // lacks an entry the games call is refused as one that cannot be loaded.
 #pragma once
 
@@ -18,6 +18,7 @@
 
 #define OMEGA_DECLARE_POINTER(result, name, params) extern result(*name) params;
 OMEGA_ENTRY_POINTS(OMEGA_DECLARE_POINTER)
+OMEGA_EXTENSIONS(OMEGA_DECLARE_POINTER)
 #undef OMEGA_DECLARE_POINTER
 
 // Loads the engine library and binds all 201 names in order. A Windows name "X.dll" is looked

@@ -7,7 +7,10 @@
 
 #define OMEGA_WEAK_FUNCTION(result, name, params) extern "C" __attribute__((weak)) result name params;
 OMEGA_ENTRY_POINTS(OMEGA_WEAK_FUNCTION)
+OMEGA_EXTENSIONS(OMEGA_WEAK_FUNCTION)
 #undef OMEGA_WEAK_FUNCTION
+
+#include <cstring>
 
 namespace {
 
@@ -16,6 +19,15 @@ void* const kLinked[] = {OMEGA_ENTRY_POINTS(OMEGA_LINKED_ROW)};
 #undef OMEGA_LINKED_ROW
 constexpr int kLinkedCount = static_cast<int>(sizeof(kLinked) / sizeof(kLinked[0]));
 static_assert(kLinkedCount == OMEGA_ENTRY_COUNT, "the engine has 201 entry points");
+
+struct Extension {
+  const char* name;
+  void* function;
+};
+// #name is the name as the list spells it; &name, the engine's renamed function.
+#define OMEGA_LINKED_EXTENSION(result, name, params) {#name, reinterpret_cast<void*>(&name)},
+const Extension kExtensions[] = {OMEGA_EXTENSIONS(OMEGA_LINKED_EXTENSION)};
+#undef OMEGA_LINKED_EXTENSION
 
 int gEngine = 0;
 
@@ -26,3 +38,9 @@ void* OMEGA_LinkedEntry(int index) {
 }
 
 void* OMEGA_LinkedEngine() { return &gEngine; }
+
+void* OMEGA_LinkedExtension(const char* name) {
+  for (const Extension& e : kExtensions)
+    if (name && std::strcmp(e.name, name) == 0) return e.function;
+  return nullptr;
+}

@@ -10,3 +10,6 @@ void* OMEGA_LinkedEntry(int index);
 
 // A handle that stands for the linked engine (never null).
 void* OMEGA_LinkedEngine();
+
+// The linked engine's extension of that name (OMEGA_EXTENSIONS), or null.
+void* OMEGA_LinkedExtension(const char* name);

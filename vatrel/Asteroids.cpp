@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Lands.h"
+#include "Motion.h"
 #include "OMEGA.h"
 #include "Random.h"
 
@@ -35,6 +36,7 @@ void MakeRock(TAsteroid& a, float speed, float x, float y) {
   a.Alive = true;
   a.Y = y;
   a.X = x;
+  a.PrevX = x;
 }
 
 }  // namespace
@@ -78,8 +80,8 @@ void DrawAsteroids() {
   for (const auto& a : asteroids.Items) {
     if (!a.Alive) continue;
     // Rocks moving left carry a negative radius; they are drawn with its size.
-    const float r = std::fabs(a.Radius);
-    Pr2D_Circle(a.X, a.Y, r, color, 255, 32, 3);
-    Pr2D_Circle(a.X, a.Y, r, color, 255, 32, 2);
+    const float r = std::fabs(a.Radius), x = Between(a.PrevX, a.X);
+    Pr2D_Circle(x, a.Y, r, color, 255, 32, 3);
+    Pr2D_Circle(x, a.Y, r, color, 255, 32, 2);
   }
 }

@@ -6,6 +6,7 @@
 struct TAsteroid {
   float X = 0, Y = 0, Radius = 0, Speed = 0;  // Speed in pixels per tick along X
   bool Alive = false;
+  float PrevX = 0;  // where the last tick began (drawing only, see Motion.h)
 };
 
 struct AsteroidsState {

@@ -3,6 +3,7 @@
 
 #include "IFace.h"
 #include "Lands.h"
+#include "Motion.h"
 
 LabelsState labels;
 
@@ -16,7 +17,7 @@ void AddLabel(const char* text, float x, float y) {
       break;
     }
   if (!slot) slot = &labels.Items.emplace_back();
-  *slot = TLabel{x, y, text, 254};
+  *slot = TLabel{x, y, text, 254, y};
 }
 
 void LabelStep() {
@@ -29,5 +30,7 @@ void LabelStep() {
 
 void DrawLabels() {
   for (const auto& l : labels.Items)
-    if (l.Alpha > 0) DrawText(l.X - TextWidth(l.Text) / 2, l.Y, l.Text, l.Alpha, lands.Land.TextColor);
+    if (l.Alpha > 0)
+      DrawText(l.X - TextWidth(l.Text) / 2, Between(l.PrevY, l.Y), l.Text, l.Alpha,
+               lands.Land.TextColor);
 }

@@ -7,6 +7,7 @@ struct TLabel {
   float X = 0, Y = 0;         // centre of the top edge, pixels
   const char* Text = "";      // one of the game's fixed strings
   int Alpha = 0;              // 0 means the entry is free
+  float PrevY = 0;            // where the last tick began (drawing only, see Motion.h)
 };
 
 struct LabelsState {

@@ -1,6 +1,7 @@
 // Particles: emission, motion, colour drift and drawing (see Particles.h).
 #include "Particles.h"
 
+#include "Motion.h"
 #include "OMEGA.h"
 
 ParticlesState particles;
@@ -16,7 +17,7 @@ void EmitParticle(int life, float vx, float vy, int color, float x, float y, flo
       break;
     }
   if (!slot) slot = &particles.Items.emplace_back();
-  *slot = TParticle{x, y, radius, life, color, colorStep, colorMax, colorMin, segments, vx, vy, true};
+  *slot = TParticle{x, y, radius, life, color, colorStep, colorMax, colorMin, segments, vx, vy, true, x, y};
 }
 
 void ParticleStep() {
@@ -35,7 +36,9 @@ void ParticleStep() {
 
 void DrawParticles() {
   for (const auto& p : particles.Items)
-    if (p.Alive) Pr2D_Circle(p.X, p.Y, p.Radius, p.Color, p.Life & 255, p.Segments, 1);
+    if (p.Alive)
+      Pr2D_Circle(Between(p.PrevX, p.X), Between(p.PrevY, p.Y), p.Radius, p.Color, p.Life & 255,
+                  p.Segments, 1);
 }
 
 int LiveParticles() {

@@ -10,6 +10,7 @@ struct TParticle {
   int Segments = 32;
   float VX = 0, VY = 0;    // pixels per tick
   bool Alive = false;
+  float PrevX = 0, PrevY = 0;  // where the last tick began (drawing only, see Motion.h)
 };
 
 struct ParticlesState {

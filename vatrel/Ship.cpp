@@ -6,6 +6,7 @@
 
 #include "Labels.h"
 #include "Lands.h"
+#include "Motion.h"
 #include "OMEGA.h"
 #include "Particles.h"
 #include "Random.h"
@@ -25,6 +26,8 @@ void PlaceShip(float x, float y, float fuel, float life) {
   ship.Alive = true;
   ship.TickX = x;
   ship.TickY = y;
+  ship.PrevX = x;
+  ship.PrevY = y;
 }
 
 namespace {
@@ -192,7 +195,7 @@ void ShipStep() {
 
 void DrawShip() {
   if (!ship.Alive) return;
-  const float x = ship.X, y = ship.Y;
+  const float x = Between(ship.PrevX, ship.X), y = Between(ship.PrevY, ship.Y);
   const int c = lands.Land.ShipColor;
   Pr2D_Line(x - 10, y, x, y - 3, c, 255, 2);
   Pr2D_Line(x, y - 3, x + 10, y, c, 255, 2);

@@ -12,6 +12,7 @@ struct ShipState {
   // terrain bounce or a platform bounce or landing, has been made in this tick: one a tick.
   float TickX = 0, TickY = 0;
   bool Contact = false;
+  float PrevX = 0, PrevY = 0;  // where the last tick began (drawing only, see Motion.h)
 };
 extern ShipState ship;
 

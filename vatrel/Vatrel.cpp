@@ -9,10 +9,12 @@
 #include <cstring>
 
 #include "Asteroids.h"
+#include "Digest.h"
 #include "IFace.h"
 #include "Labels.h"
 #include "Lands.h"
 #include "Moon.h"
+#include "Motion.h"
 #include "OMEGA.h"
 #include "Particles.h"
 #include "Platforms.h"
@@ -24,7 +26,7 @@ VatrelState game;
 
 namespace {
 // VATREL_TRACE=1 writes the ship's state after every tick to standard error, to compare a
-// replay with the run that recorded it.
+// replay with the run that recorded it, and the digest of the whole state at the end.
 bool trace = false;
 int traceTick = 0;
 }  // namespace
@@ -38,6 +40,7 @@ void ResetGame() {
   AsteroidsReset();
   IFaceReset();
   SoundsReset();
+  MotionReset();
   Randomize(0);
 }
 
@@ -97,6 +100,9 @@ void StartUp() {
 }
 
 void ShutDown() {
+  if (trace)
+    std::fprintf(stderr, "vatrel: state digest %016llx after %d ticks\n",
+                 static_cast<unsigned long long>(StateDigest()), traceTick);
   InterfaceStop();
   SoundsStop();
 }
@@ -113,6 +119,7 @@ bool AnyPressed(std::initializer_list<int> keys) {
 }  // namespace
 
 void UpdateTick() {
+  TickStart();
   if (!lands.Loaded) return;
   if (Key_Down(VK_ESCAPE)) OE_Quit();
   if (Key_Press(VK_SPACE)) TogglePause();
@@ -136,6 +143,7 @@ void UpdateTick() {
 }
 
 void DrawFrame() {
+  FrameStart();
   if (!lands.Loaded) {
     Pr2D_Rect(0, 0, 640, 480, 0x000000, 255, 1);
     return;
@@ -153,7 +161,7 @@ void DrawFrame() {
 }
 
 void SetUpEngine(int argc, char** argv) {
-  Timer_Create(UpdateTick, 25, 1);
+  motion.Timer = Timer_Create(UpdateTick, 25, 1);
   OE_RegProcedure(1, StartUp);
   OE_RegProcedure(0, DrawFrame);
   OE_RegProcedure(2, ShutDown);

@@ -1,8 +1,9 @@
 // Benchmark of Kimbrel's 10 ms game tick on the last shipped level made crowded: 200 bots of both
 // kinds walking, shooting and bombing, the hero firing weapon 2, and 300 more shots in flight,
 // all tested against every bot, wall and platform. Reported as a share of the 10 ms tick. The
-// engine is the recording fake with drawing and sound records off. Also the loading of a damaged
-// level with many bots and walls.
+// engine is the recording fake with drawing and sound records off. Also what drawing between
+// ticks adds to such a tick (the notes before and after it), and the loading of a damaged level
+// with many bots and walls.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include "FakeOmega.h"
 #include "MegaAI.h"
+#include "Motion.h"
 #include "MyBigTypotniaPatamyChtoYaLentay.h"
 #include "uFaer.h"
 #include "uGame.h"
@@ -77,6 +79,30 @@ void BM_GameTick(benchmark::State& state) {
   state.counters["share_of_10ms_%"] = seconds / double(state.iterations()) / 0.010 * 100;
 }
 BENCHMARK(BM_GameTick);
+
+// The crowded tick's notes for drawing between ticks: where 200 bots, 300 shots, the hero and
+// the camera were before it and which of them it stepped.
+void BM_MotionNotes(benchmark::State& state) {
+  if (!LoadCrowdedLevel(state)) return;
+  for (int i = 0; i < 500; ++i) {
+    Hold();
+    fake::Tick();
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    Hold();
+    const auto t0 = std::chrono::steady_clock::now();
+    MotionBeforeTick();
+    const auto t1 = std::chrono::steady_clock::now();
+    GameTick();
+    const auto t2 = std::chrono::steady_clock::now();
+    MotionAfterTick();
+    const auto t3 = std::chrono::steady_clock::now();
+    seconds += std::chrono::duration<double>((t1 - t0) + (t3 - t2)).count();
+  }
+  state.counters["share_of_10ms_%"] = seconds / double(state.iterations()) / 0.010 * 100;
+}
+BENCHMARK(BM_MotionNotes);
 
 // Loading a damaged level (it happens inside a tick): 300 ground bots over a column with no floor,
 // beside 300 short walls stacked 666 pixels apart, so every bot settles past all of them.

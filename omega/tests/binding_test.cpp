@@ -55,6 +55,9 @@ TEST_F(BindingTest, PointersHoldExactlyWhatTheLibraryExports) {
     EXPECT_EQ(OMEGA_EntryValue(i), dlsym(lib, OMEGA_EntryName(i))) << OMEGA_EntryName(i);
     bound += OMEGA_EntryValue(i) != nullptr;
   }
+  // The extensions this engine adds are bound by name as well.
+  EXPECT_EQ((void*)OE_TimerPhase, dlsym(lib, "OE_TimerPhase"));
+  EXPECT_NE((void*)OE_TimerPhase, nullptr);
   dlclose(lib);
   // Every entry a game calls is there; entries no game calls may be missing and stay empty.
   for (void* p : {(void*)OE_Init, (void*)Timer_Create, (void*)Cam2D_Create, (void*)Text_Draw,
@@ -73,6 +76,7 @@ TEST_F(BindingTest, PointersHoldExactlyWhatTheLibraryExports) {
 
   UnloadOMEGA();
   for (int i = 0; i < 201; ++i) EXPECT_EQ(OMEGA_EntryValue(i), nullptr) << "after unloading";
+  EXPECT_EQ((void*)OE_TimerPhase, nullptr);
 }
 
 TEST_F(BindingTest, WindowsLibraryNamesMapToTheProgramFolder) {

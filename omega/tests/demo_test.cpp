@@ -91,7 +91,7 @@ constexpr uint32_t kBackground = 0x202040;
 TEST_F(DemoTest, TimersFireOncePerIntervalStopWhenClearedAndRereadTheirInterval) {
   DemoRun r = run("timers", "wait 1200\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::regex line(R"(frame ([0-9.]+) a=(\d+) b=(\d+) c=(\d+))");
+  std::regex line(R"(frame ([0-9.]+) a=(\d+) b=(\d+) c=(\d+) phase a=([0-9.]+) b=([0-9.]+))");
   int frames = 0;
   std::istringstream in(r.out);
   for (std::string l; std::getline(in, l);) {
@@ -107,6 +107,14 @@ TEST_F(DemoTest, TimersFireOncePerIntervalStopWhenClearedAndRereadTheirInterval)
     EXPECT_EQ(b, t < 500 ? fl(t / 25) : 20 + fl((t - 500) / 100)) << l;
     // C: created running, stopped at once, started by A at 500 ms: fires at 600, 700, ...
     EXPECT_EQ(c, t < 600 ? 0 : fl((t - 500) / 100)) << l;
+    // The share of each interval passed at the frame's time (whole frames of 1000 / 60 ms; the
+    // time printed is whole milliseconds); 1 once a timer is stopped.
+    const double exact = std::round(t * 60 / 1000) * 1000 / 60;
+    auto share = [&](double since, double interval) {
+      return (since - interval * fl(since / interval)) / interval;
+    };
+    EXPECT_NEAR(std::stod(m[5]), exact < 500 ? share(exact, 10) : 1.0, 1e-3) << l;
+    EXPECT_NEAR(std::stod(m[6]), exact < 500 ? share(exact, 25) : share(exact - 500, 100), 1e-3) << l;
   }
   EXPECT_GE(frames, 70);  // 1.2 s at 60 frames a second
   EXPECT_EQ(count(r.out, "window opened"), 1);

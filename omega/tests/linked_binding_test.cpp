@@ -34,6 +34,11 @@ TEST_F(LinkedBindingTest, BindsWhatTheLibraryExportsInTheSameOrder) {
   }
   EXPECT_GT(bound, 100);
   EXPECT_LT(bound, 201);
+  // Extensions come from the linked table too; outside the loop a timer's phase is 1.
+  ASSERT_NE(OE_TimerPhase, nullptr);
+  EXPECT_EQ(reinterpret_cast<void*>(OE_TimerPhase), OMEGA_LinkedExtension("OE_TimerPhase"));
+  EXPECT_EQ(OE_TimerPhase(nullptr), 1.0f);
+  EXPECT_EQ(OMEGA_LinkedExtension("OE_NoSuchThing"), nullptr);
 
   // The linked entries are the engine's code: they answer as the library's do.
   auto libFindAngle = reinterpret_cast<int32_t (*)(int32_t, int32_t, int32_t, int32_t)>(

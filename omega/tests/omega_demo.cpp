@@ -113,7 +113,10 @@ void drawScene() {
               32, 2);
 }
 
-void drawTimers() { std::printf("frame %.3f a=%d b=%d c=%d\n", now(), a, b, c); }
+void drawTimers() {
+  std::printf("frame %.3f a=%d b=%d c=%d phase a=%.4f b=%.4f\n", now(), a, b, c,
+              OE_TimerPhase(timerA), OE_TimerPhase(timerB));
+}
 
 void drawBroken() {
   Text_Draw(font, 10, 10, "nothing", 1, 0, 255, 0xFFFFFF);

@@ -8,6 +8,7 @@
 
 #include "OMEGA.h"
 #include "Sounds.h"
+#include "Motion.h"
 #include "Vatrel.h"
 
 namespace fake {
@@ -59,7 +60,9 @@ void Install() {
   OE_SetWndName = [](const char* c) { engine.caption = c; };
   OE_SetAdvancedOptions = [](int32_t, int32_t, int32_t) {};
   OE_RegProcedure = [](int32_t, OE_Procedure) {};
-  Timer_Create = [](OE_Procedure, int32_t, int32_t) -> OE_Timer* { return nullptr; };
+  static OE_Timer tickTimer;
+  Timer_Create = [](OE_Procedure, int32_t, int32_t) -> OE_Timer* { return &tickTimer; };
+  OE_TimerPhase = [](const OE_Timer*) { return engine.phase; };
   U_GetTime = [] { return uint32_t(0); };
   Key_Down = [](int32_t k) { return engine.held.count(k) > 0; };
   Key_Press = [](int32_t k) { return engine.pressed.count(k) > 0; };
@@ -114,6 +117,7 @@ void Install() {
   Media_Stop = [] {};
 
   ResetGame();
+  motion.Timer = Timer_Create(UpdateTick, 25, 1);  // as the program makes it
   lands.ReadFile = [](const std::string& name) -> std::optional<std::vector<uint8_t>> {
     auto it = engine.files.find(name);
     if (it == engine.files.end()) return std::nullopt;

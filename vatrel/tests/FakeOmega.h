@@ -36,6 +36,7 @@ struct Engine {
   std::map<std::string, std::vector<uint8_t>> files;          // land files by name
   std::vector<std::vector<int>> screenOptions;                // OE_SetScreenOptions calls
   std::string caption;
+  float phase = 1;           // what OE_TimerPhase answers: the frame's share of the tick
 };
 extern Engine engine;
 

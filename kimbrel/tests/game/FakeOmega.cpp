@@ -7,6 +7,7 @@
 
 #include "Kimbrel.h"
 #include "MegaAI.h"
+#include "Motion.h"
 #include "Music.h"
 #include "MyBigTypotniaPatamyChtoYaLentay.h"
 #include "OMEGA.h"
@@ -99,6 +100,7 @@ void Install() {
   };
   U_StrToInt = StrToInt;
   Cam2D_Set = [](OE_Camera2D*) {};
+  OE_TimerPhase = [](const OE_Timer*) { return engine.phase; };
   Snd_Play = [](int32_t s, bool, int32_t vol, int32_t, int32_t) {
     if (!engine.record) return;
     engine.sounds.push_back(s);
@@ -136,6 +138,7 @@ void Install() {
   WeaponsReset();
   LevelModuleReset();
   GameModuleReset();
+  MotionReset();
   SelectWeapon(1);
   LevelFiles.Read = [](const std::string& name) -> std::optional<std::string> {
     auto it = engine.files.find(name);
@@ -147,7 +150,9 @@ void Install() {
 
 void Tick(int count) {
   for (int i = 0; i < count; ++i) {
+    MotionBeforeTick();
     GameTick();
+    MotionAfterTick();
     engine.pressed.clear();
   }
 }

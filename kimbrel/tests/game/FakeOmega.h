@@ -34,6 +34,7 @@ struct Engine {
   std::map<std::string, std::string> files;       // level files by Windows name
   std::vector<std::pair<int32_t, std::string>> champions;  // EnterChampion calls
   std::vector<std::string> music;                 // PlayMusic calls ("file" or "file repeat")
+  float phase = 1;  // what OE_TimerPhase answers: the frame's share of the main tick
 };
 extern Engine engine;
 
@@ -47,7 +48,8 @@ struct IoError : std::runtime_error {
 // Binds the fake, resets every game module and the shell's stand-ins; timers stopped, camera
 // at 0, 0; weapon 1 selected; state "menu".
 void Install();
-// GameTick `count` times with the current input; one-tick input cleared after each.
+// GameTick `count` times with the current input, each between the main tick's motion notes;
+// one-tick input cleared after each.
 void Tick(int count = 1);
 // One game frame drawn into engine.draws (cleared first).
 void Frame();

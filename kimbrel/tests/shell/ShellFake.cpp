@@ -119,6 +119,9 @@ void LoadLevel(const std::string& number) {
   State = "game";
 }
 void SpikeAnimationStep() {}
+uint64_t StateDigest() { return 0; }
+void MotionBeforeTick() {}
+void MotionAfterTick() {}
 void InvulnerabilityEnd() {}
 void SelectWeapon(int n) { shellfake::engine.calls.push_back("SelectWeapon " + std::to_string(n)); }
 void HeroDefaults() {

@@ -4,12 +4,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <new>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "core/ending.h"
@@ -294,16 +296,21 @@ bool Host::frame() {
   } else {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double period = 1.0 / config_.fps;
-    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastFrameTicks_) / freq;
-    // Sleep away what is left of the frame; the last millisecond or so is left to the
-    // scheduler's granularity rather than spun.
 #ifdef __EMSCRIPTEN__
+    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastFrameTicks_) / freq;
     // The browser runs only while the program waits: always give it the rest of the frame.
     web::frameDone(elapsed < period ? static_cast<int>((period - elapsed) * 1000.0) : 0);
 #else
-    if (elapsed < period) {
-      SDL_Delay(static_cast<Uint32>((period - elapsed) * 1000.0));
-    }
+    // Frames are due on an even grid, each one period after the one before was due, so a late
+    // wake-up does not shift the frames after it; one more than a frame late starts the grid
+    // again from now. The wait is a sleep to the due time (to a fraction of a millisecond).
+    const Uint64 periodTicks = static_cast<Uint64>(period * freq);
+    const Uint64 before = SDL_GetPerformanceCounter();
+    if (dueTicks_ == 0 || before > dueTicks_ + periodTicks) dueTicks_ = before;
+    if (before < dueTicks_)
+      std::this_thread::sleep_for(std::chrono::nanoseconds(
+          static_cast<int64_t>(static_cast<double>(dueTicks_ - before) * 1e9 / freq)));
+    dueTicks_ += periodTicks;
 #endif
     Uint64 now = SDL_GetPerformanceCounter();
     if (recorder_.isOpen()) {

@@ -361,3 +361,15 @@ enum : int32_t { OMEGA_MOUSE_LEFT = 1, OMEGA_MOUSE_RIGHT = 2, OMEGA_MOUSE_MIDDLE
 
 // Number of entries; checked against the list above where the binding is defined.
 enum : int32_t { OMEGA_ENTRY_COUNT = 201 };
+
+// ---- Extensions -----------------------------------------------------------------------------
+// OMEGA_EXTENSIONS(X): what this engine offers beyond the 201 entries, in the same form. The
+// binding looks each one up by name and leaves its pointer empty when the library lacks it; a
+// game asks `if (OE_Xxx)` and does without.
+
+#define OMEGA_EXTENSIONS(X)                                                                     \
+  /* The share of timer's interval (0 up to 1) that has passed since its last firing, at the    \
+     engine time of the frame being drawn: a draw procedure places moving things that far       \
+     between where the timer's last two firings left them. Exactly 1 for a timer that is not    \
+     running, for a timer not made by Timer_Create, and outside the engine loop. */             \
+  X(float, OE_TimerPhase, (const OE_Timer* timer))

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -104,6 +105,9 @@ struct Engine {
 
   // Frame rate.
   std::deque<double> frameTimes;  // ms, the last second's frames
+  // Engine time of the frame being made, ms; negative outside the loop (see OE_TimerPhase).
+  double frameTime = -1;
+  FILE* presentTimes = nullptr;  // OMEGA_PRESENT_TIMES: a line per present
 
   // Drawing.
   float lineWidth = 1, pixelSize = 1;

@@ -146,11 +146,15 @@ void OE_Init(int32_t, int32_t) {
     t->wasActive = t->record.Active != 0;
   }
 
+  // OMEGA_PRESENT_TIMES=FILE: the time of every present, ms, a line each (to measure pacing).
+  if (const char* file = std::getenv("OMEGA_PRESENT_TIMES"); file && *file && !e.presentTimes)
+    e.presentTimes = std::fopen(file, "w");
   runProcedure(OMEGA_PROC_START);
   // Loading in the start-up procedure takes no game time: timers count from its end.
   for (auto& t : e.timers) t->last = e.host->nowMs();
   while (!e.quit && e.host->frame()) {
     double now = e.host->nowMs();
+    e.frameTime = now;
     e.frameTimes.push_back(now);
     while (!e.frameTimes.empty() && e.frameTimes.front() <= now - 1000 + kEpsilon)
       e.frameTimes.pop_front();
@@ -162,10 +166,15 @@ void OE_Init(int32_t, int32_t) {
       runProcedure(OMEGA_PROC_DRAW);
       endFrameDrawing();
       e.host->present();
+      if (e.presentTimes)
+        std::fprintf(e.presentTimes, "%.3f %.3f\n", now, e.host->nowMs());
     }
     inputFrameEnd();
     dropDeadTimers();
   }
+  e.frameTime = -1;
+  if (e.presentTimes) std::fclose(e.presentTimes);
+  e.presentTimes = nullptr;
   runProcedure(OMEGA_PROC_END);
 
   // What the game did not free, the engine frees as it ends (Kimbrel relies on it). Timer and
@@ -240,6 +249,18 @@ void OE_SetScreenOptions(int32_t width, int32_t height, int32_t, int32_t, bool f
 void OE_SetAdvancedOptions(int32_t, int32_t, int32_t) {}
 
 int32_t OE_GetFPS() { return static_cast<int32_t>(engine().frameTimes.size()); }
+
+float OE_TimerPhase(const OE_Timer* timer) {
+  const Engine& e = engine();
+  if (!timer || e.frameTime < 0) return 1;
+  for (const auto& t : e.timers) {
+    if (&t->record != timer) continue;
+    if (t->dead || !t->wasActive || t->record.Active == 0) return 1;
+    const double share = (e.frameTime - t->last) / std::max<int32_t>(1, t->record.Interval);
+    return static_cast<float>(std::clamp(share, 0.0, 1.0));
+  }
+  return 1;
+}
 
 uint32_t U_GetTime() { return static_cast<uint32_t>(nowMs()); }
 

@@ -226,6 +226,7 @@ class Host {
   uint64_t clockBaseFrame_ = 0;
   uint64_t startTicks_ = 0;    // SDL performance counter at open
   uint64_t lastFrameTicks_ = 0;
+  uint64_t dueTicks_ = 0;      // when the next real-time frame is due (performance counter)
   bool vsync_ = false;
   int windowedW_ = 0, windowedH_ = 0;  // the window's size out of full screen
   Uint32 canvasFormat_ = SDL_PIXELFORMAT_ARGB8888;

@@ -57,9 +57,7 @@ SDL_Surface* Host::canvasSurfaceOf(SDL_Renderer* r) {
   return nullptr;
 }
 
-Host::Host() : held_(SDL_NUM_SCANCODES, 0) {}
-
-Host::~Host() { close(); }
+// Host::Host and Host::~Host are in menu_run.cpp, beside the menu state they own.
 
 bool Host::open(const HostConfig& config, std::string* error) {
   config_ = config;
@@ -95,6 +93,7 @@ bool Host::open(const HostConfig& config, std::string* error) {
     if (error) *error = SDL_GetError();
     return false;
   }
+  menuLoadSettings();
   // A script run draws in software; the window's own surface must not go through GL either
   // (on the offscreen driver that costs several milliseconds a frame).
   if (script_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -198,6 +197,7 @@ bool Host::open(const HostConfig& config, std::string* error) {
   SDL_RenderClear(renderer_);
   SDL_ShowCursor(config_.showCursor ? SDL_ENABLE : SDL_DISABLE);
   openControllers();
+  menuStart();
 
   if (const char* rec = std::getenv("PLATFORM_RECORD"); rec && *rec && !script_) {
     recordFile_ = std::fopen(rec, "w");
@@ -227,6 +227,7 @@ void Host::close() {
   for (const auto& s : pendingShots_)
     std::fprintf(stderr, "script: shot %s was not taken (the program ended first)\n", s.c_str());
   pendingShots_.clear();
+  menuStop();
   closeControllers();
   if (canvas_) SDL_DestroyTexture(canvas_);
   auto& own = ownCanvases();
@@ -278,6 +279,7 @@ bool Host::frame() {
       pollSdl();
     }
     padPointerStep();
+    if (menuWanted_) runMenu();
   } else {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double period = 1.0 / config_.fps;
@@ -299,6 +301,7 @@ bool Host::frame() {
     started_ = true;
     pollSdl();
     padPointerStep();
+    if (menuWanted_) runMenu();
   }
   return !quit_;
 }
@@ -317,6 +320,7 @@ void Host::pollSdl() {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           e.type = EventType::FocusLost;
           events_.push_back(e);
+          if (!script_ && !menuActive_ && settings().pauseOnFocusLoss) menuWanted_ = true;
           // Controller events stop while the window is in the background: let go of what the
           // controllers held rather than keep a key down whose release will never arrive.
           if (!script_ && !SDL_GetHintBoolean(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, SDL_FALSE)) {
@@ -332,6 +336,7 @@ void Host::pollSdl() {
       }
       continue;
     }
+    if (menuActive_ && menuEvent(ev)) continue;
     switch (ev.type) {
       case SDL_CONTROLLERDEVICEADDED:
       case SDL_CONTROLLERDEVICEREMOVED:
@@ -360,18 +365,11 @@ void Host::pollSdl() {
           if (!ev.key.repeat) setFullscreen(!fullscreen());
           continue;
         }
-        e.type = EventType::KeyDown;
-        e.scancode = ev.key.keysym.scancode;
-        e.repeat = ev.key.repeat != 0;
-        record(e);
-        setKey(e.scancode, kKeyboard, true, e.repeat);
+        keyboardKey(ev.key.keysym.scancode, true, ev.key.repeat != 0);
         continue;
       }
       case SDL_KEYUP:
-        e.type = EventType::KeyUp;
-        e.scancode = ev.key.keysym.scancode;
-        record(e);
-        setKey(e.scancode, kKeyboard, false);
+        keyboardKey(ev.key.keysym.scancode, false, false);
         continue;
       case SDL_TEXTINPUT:
         e.type = EventType::Text;
@@ -414,7 +412,7 @@ void Host::pollSdl() {
   recordPadAxes();
 }
 
-void Host::injectKey(int scancode, bool down) { setKey(scancode, kKeyboard, down); }
+void Host::injectKey(int scancode, bool down) { keyboardKey(scancode, down, false); }
 
 bool Host::setKey(int scancode, Source from, bool down, bool repeat) {
   if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return false;
@@ -470,7 +468,8 @@ void Host::openControllers() {
     std::fprintf(stderr, "controllers are off: %s\n", SDL_GetError());
     return;
   }
-  pad_.setMap(std::move(map), padChanges_);
+  padDefaults_ = map;
+  pad_.setMap(withPadBindings(std::move(map), settings().pad), padChanges_);
   padChanges_.clear();
   padsOn_ = true;
   if (!script_) return;  // real controllers arrive as SDL_CONTROLLERDEVICEADDED events
@@ -560,6 +559,11 @@ void Host::padEvent(const SDL_Event& ev) {
     case SDL_CONTROLLERBUTTONUP: {
       if (script_ && ev.cbutton.which != virtualPadId_) return;
       const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+      // The Guide button is the menu's, never the game's.
+      if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_GUIDE) {
+        if (down) menuWanted_ = true;
+        return;
+      }
       if (recordFile_) recordLine(std::string(down ? "pad down " : "pad up ") + padButtonName(ev.cbutton.button));
       pad_.button(ev.cbutton.which, ev.cbutton.button, down, padChanges_);
       break;
@@ -632,11 +636,12 @@ void Host::recordPadAxes() {
 }
 
 void Host::applyScript() {
-  const double now = nowMs();
+  const double now = scriptMs();
   const auto& cmds = script_->commands;
   // Tolerance: frame times are sums of 1000/fps and must not miss a whole-millisecond wait.
   while (scriptPos_ < cmds.size() && now + 1e-6 >= scriptWaitUntil_) {
     const ScriptCommand& c = cmds[scriptPos_++];
+    if (menuActive_ && menuScriptCommand(c)) continue;
     Event e;
     e.x = mouseX_;
     e.y = mouseY_;
@@ -748,6 +753,8 @@ SDL_Rect Host::letterbox() const {
 SDL_Rect Host::letterbox(int ow, int oh) const {
   double scale = std::min(static_cast<double>(ow) / config_.width,
                           static_cast<double>(oh) / config_.height);
+  // Whole multiples only, where the window holds at least the picture itself.
+  if (scaling_ == Scaling::Whole && scale >= 1) scale = std::floor(scale);
   if (scale <= 0) scale = 1;
   SDL_Rect r;
   r.w = static_cast<int>(std::lround(config_.width * scale));
@@ -836,7 +843,9 @@ void Host::present() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   const SDL_Rect r = letterbox();
   SDL_RenderClear(renderer_);
+  SDL_SetTextureScaleMode(canvas_, smoothFor(r) ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   SDL_RenderCopy(renderer_, canvas_, nullptr, &r);
+  drawHint(nullptr, r);
   withoutMidFrameYield([this] { SDL_RenderPresent(renderer_); });
   bindCanvas();
 }
@@ -873,10 +882,12 @@ void Host::showCanvasSurface() {
     barsH_ = ws->h;
     barsFor_ = r;
   }
-  if (!stretch_.copy(*canvasSurface_, *ws, r)) {
-    SDL_Rect at = r;
+  // A picture shrunk into a small window keeps its thin lines when smoothed.
+  SDL_Rect at = r;
+  if (!(smoothFor(r) && SDL_SoftStretchLinear(canvasSurface_, nullptr, ws, &at) == 0) &&
+      !stretch_.copy(*canvasSurface_, *ws, r))
     SDL_BlitScaled(canvasSurface_, nullptr, ws, &at);
-  }
+  drawHint(ws, r);
 #ifdef __EMSCRIPTEN__
   if (web::showPicture(ws)) return;
 #endif

@@ -70,6 +70,7 @@ struct Pending {
   bool pending = false;
   double time = 0;      // engine time it arrived, ms
   uint64_t readIn = 0;  // the callback that read it (0: not read yet)
+  bool asked = false;   // its key's held state was asked meanwhile (Key_Down)
 };
 
 struct Engine {

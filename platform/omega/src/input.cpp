@@ -16,11 +16,13 @@ namespace omega {
 namespace {
 
 constexpr double kPressLifetimeMs = 50;
+constexpr size_t kEscape = 27;  // VK_ESCAPE
 
 void arrive(Pending& p, double now) {
   p.pending = true;
   p.time = now;
   p.readIn = 0;
+  p.asked = false;
 }
 
 bool take(Pending& p) {
@@ -105,6 +107,11 @@ void inputFrameStart() {
 void inputFrameEnd() {
   Engine& e = engine();
   double now = nowMs();
+  // An Escape that nothing in the game read means nothing on this screen: it opens the
+  // player's menu (Kimbrel's game has no other way out).
+  Pending& esc = e.keyPress[kEscape];
+  if (e.host && esc.pending && esc.readIn == 0 && !esc.asked && now - esc.time >= kPressLifetimeMs - 1e-6)
+    e.host->openMenu();
   for (auto& p : e.keyPress) expire(p, now);
   for (auto& p : e.mousePress) expire(p, now);
   for (auto& p : e.mouseClick) expire(p, now);
@@ -120,6 +127,7 @@ extern "C" {
 
 bool Key_Down(int32_t key) {
   Engine& e = engine();
+  if (key > 0 && key < 256 && e.keyPress[static_cast<size_t>(key)].pending) e.keyPress[static_cast<size_t>(key)].asked = true;
   return e.host && key > 0 && key < 256 && e.host->vkHeld(key);
 }
 

@@ -82,6 +82,9 @@ unsigned Menu::takeChanges() {
 
 std::vector<int> Menu::keysFor(int gameKey) const {
   if (const KeyBinding* b = settings_.keyBinding(gameKey)) return b->keys;
+  // As KeyRemap has it: a key bound to another game key presses only that one.
+  for (const auto& b : settings_.keys)
+    if (std::find(b.keys.begin(), b.keys.end(), gameKey) != b.keys.end()) return {};
   return {gameKey};
 }
 

@@ -341,10 +341,12 @@ KeyRemap::KeyRemap() : to_(SDL_NUM_SCANCODES), count_(SDL_NUM_SCANCODES, 0), dow
 
 void KeyRemap::setBindings(const std::vector<KeyBinding>& keys) {
   for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) to_[static_cast<size_t>(sc)] = {sc};
+  // A key with a line of its own presses what that line says; a key named on another key's
+  // line has moved there and no longer presses itself.
   for (const auto& b : keys) {
-    if (b.gameKey <= 0 || b.gameKey >= SDL_NUM_SCANCODES) continue;
-    auto& own = to_[static_cast<size_t>(b.gameKey)];
-    own.erase(std::remove(own.begin(), own.end(), b.gameKey), own.end());
+    if (b.gameKey > 0 && b.gameKey < SDL_NUM_SCANCODES) to_[static_cast<size_t>(b.gameKey)].clear();
+    for (int k : b.keys)
+      if (k > 0 && k < SDL_NUM_SCANCODES) to_[static_cast<size_t>(k)].clear();
   }
   for (const auto& b : keys) {
     if (b.gameKey <= 0 || b.gameKey >= SDL_NUM_SCANCODES) continue;

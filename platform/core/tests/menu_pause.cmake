@@ -3,7 +3,9 @@
 # the same game: the same standard error (the games' traces), the same last picture and the
 # same files left in the player's folder. Also checks that the menu was on screen meanwhile.
 #   cmake -DPROGRAM_DIR=build/vatrel -DEXE=vatrel [-DARGS=windowed] -DSCRIPT=... -DAT=ms
-#         -DWORKDIR=... [-DTRACE=VATREL_TRACE] -P menu_pause.cmake
+#         -DWORKDIR=... [-DTRACE=VATREL_TRACE] [-DESCAPE=1] -P menu_pause.cmake
+# ESCAPE=1: the menu is opened by an Escape the game gives no meaning (it opens once the press
+# has gone unread for 50 ms, four frames, at the start of the fifth), closed with F1.
 set(open_ms 1500)
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
@@ -23,9 +25,14 @@ foreach(line IN LISTS lines)
     if(NOT placed AND NOT ms LESS AT)
       set(placed TRUE)
       # (A shot is taken once the frame's commands are all given: a wait comes after each.)
-      string(APPEND menu "key tap F1\nwait 300\nshot ${WORKDIR}/menu.png\nwait 50\nkey tap Down\n"
-                         "wait 100\nkey tap Return\nwait 300\nshot ${WORKDIR}/menu-keys.png\nwait 50\n"
-                         "key tap Escape\nwait ${open_ms}\nkey tap F1\n")
+      if(ESCAPE)
+        string(APPEND plain "wait 66\n")
+        string(APPEND menu "key tap Escape\nwait 300\nshot ${WORKDIR}/menu.png\nwait ${open_ms}\nkey tap F1\n")
+      else()
+        string(APPEND menu "key tap F1\nwait 300\nshot ${WORKDIR}/menu.png\nwait 50\nkey tap Down\n"
+                           "wait 100\nkey tap Return\nwait 300\nshot ${WORKDIR}/menu-keys.png\nwait 50\n"
+                           "key tap Escape\nwait ${open_ms}\nkey tap F1\n")
+      endif()
     endif()
   endif()
 endforeach()
@@ -92,6 +99,13 @@ foreach(f IN LISTS kept)
     message(FATAL_ERROR "the run with the menu left ${f} otherwise")
   endif()
 endforeach()
+if(ESCAPE)
+  if(NOT EXISTS ${WORKDIR}/menu.png)
+    message(FATAL_ERROR "no shot of the menu")
+  endif()
+  message(STATUS "same game with the menu opened by Escape")
+  return()
+endif()
 # The menu was there: its shots differ from the game's picture.
 foreach(f menu.png menu-keys.png)
   if(NOT EXISTS ${WORKDIR}/${f})

@@ -8,7 +8,8 @@
 //               scaling = auto|whole|sharp|smooth, pacing = game|display, pause-on-focus-loss = 0|1
 //   [keys]      GAMEKEY = KEY, KEY ...        game key by SDL key name, the keys that press it
 //   [pad]       GAMEKEY = CONTROL, CONTROL    controller controls by SDL's names (a, dpup, leftx-)
-// A game key absent from [keys] is pressed by itself; from [pad], as controller.txt says.
+// A game key absent from [keys] is pressed by itself, unless another line names that key (it
+// has moved there); absent from [pad], as controller.txt says.
 //
 // Key table (keys.txt beside the program; '#' starts a comment line):
 //   game NAME                      the folder name under tarvost/ ("Kimbrel")
@@ -31,11 +32,13 @@ enum class Pacing { Game, Display };
 struct KeyBinding {
   int gameKey = 0;                // SDL scancode the game reads
   std::vector<int> keys;          // scancodes that press it
+  bool operator==(const KeyBinding&) const = default;
 };
 
 struct PadKeyBinding {
   int gameKey = 0;
   std::vector<std::string> controls;  // SDL control names ("a", "dpup", "leftx-")
+  bool operator==(const PadKeyBinding&) const = default;
 };
 
 struct Settings {
@@ -93,9 +96,9 @@ PadMap withPadBindings(PadMap map, const std::vector<PadKeyBinding>& pad);
 // The controls a table binds to a game key, in the table's order.
 std::vector<std::string> padControlsFor(const PadMap& map, int gameKey);
 
-// Pressed keys to game keys. Each game key of the table with a binding is pressed by its bound
-// keys only; every other key presses itself. A game key held by two pressed keys stays held
-// until both are let go.
+// Pressed keys to game keys. A game key with a binding is pressed by its bound keys only; a key
+// named in a binding presses only the game keys whose bindings name it; every other key
+// presses itself. A game key held by two pressed keys stays held until both are let go.
 class KeyRemap {
  public:
   KeyRemap();

@@ -13,7 +13,7 @@ namespace core {
 namespace {
 
 constexpr uint32_t kShade = 0xA0000000;     // over the paused game
-constexpr uint32_t kPanel = 0xF0141C26;
+constexpr uint32_t kPanel = 0xFF141C26;  // opaque: a plain fill, however large the window
 constexpr uint32_t kChosen = 0xFF2E6AA8;
 constexpr uint32_t kText = 0xFFF2F2F2;
 constexpr uint32_t kValue = 0xFFFFD27A;
@@ -380,10 +380,12 @@ void Menu::wheel(int notches) {
 
 int Menu::textSize(int canvasHeight) { return std::clamp(canvasHeight / 26, 12, 72); }
 
-void Menu::draw(MenuCanvas& c) {
+void Menu::shade(MenuCanvas& c) { c.fill(0, 0, c.width(), c.height(), kShade); }
+
+void Menu::draw(MenuCanvas& c, bool shaded) {
   const int w = c.width(), h = c.height();
   const int px = textSize(std::min(h, w * 3 / 4));
-  c.fill(0, 0, w, h, kShade);
+  if (shaded) shade(c);
   const auto r = rows();
   const auto foot = footer();
   const int pad = px;

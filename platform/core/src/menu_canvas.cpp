@@ -92,20 +92,40 @@ void SurfaceMenuCanvas::fill(int x, int y, int w, int h, uint32_t argb) {
   const SDL_PixelFormat* f = target_->format;
   const uint32_t sa = argb >> 24, sr = (argb >> 16) & 255, sg = (argb >> 8) & 255, sb = argb & 255;
   if (sa == 0) return;
+  if (sa == 255) {
+    SDL_FillRect(target_, &out, SDL_MapRGBA(f, static_cast<Uint8>(sr), static_cast<Uint8>(sg), static_cast<Uint8>(sb), 255));
+    return;
+  }
   const bool dstAlpha = f->Amask != 0;
+  const uint32_t src = SDL_MapRGBA(f, static_cast<Uint8>(sr), static_cast<Uint8>(sg), static_cast<Uint8>(sb), static_cast<Uint8>(sa));
+  // Colour bytes at 0, 1, 2 (XRGB, XBGR, ARGB, ABGR): two lanes of 16 bits blend at once.
+  const uint32_t colour = f->Rmask | f->Gmask | f->Bmask;
+  const bool lanes = colour == 0x00FFFFFFu;
+  const uint32_t a = sa + (sa >> 7), inv = 256 - a;  // 0..256
+  const uint32_t srcRB = (src & 0x00FF00FFu) * a, srcG = (src & 0x0000FF00u) * a;
   if (SDL_MUSTLOCK(target_)) SDL_LockSurface(target_);
   for (int j = 0; j < out.h; ++j) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + (out.y + j) * target_->pitch) + out.x;
     for (int i = 0; i < out.w; ++i) {
       const uint32_t p = row[i];
-      const uint32_t dr = (p & f->Rmask) >> f->Rshift, dg = (p & f->Gmask) >> f->Gshift, db = (p & f->Bmask) >> f->Bshift;
       const uint32_t da = dstAlpha ? (p & f->Amask) >> f->Ashift : 255;
+      if (da == 0) {  // nothing under it (an overlay): the colour as it is
+        row[i] = src;
+        continue;
+      }
+      if (lanes && da == 255) {
+        const uint32_t rb = (((p & 0x00FF00FFu) * inv + srcRB) >> 8) & 0x00FF00FFu;
+        const uint32_t g = (((p & 0x0000FF00u) * inv + srcG) >> 8) & 0x0000FF00u;
+        row[i] = (p & ~colour) | rb | g;
+        continue;
+      }
+      const uint32_t dr = (p & f->Rmask) >> f->Rshift, dg = (p & f->Gmask) >> f->Gshift, db = (p & f->Bmask) >> f->Bshift;
       // Source over destination, the destination's own alpha counted.
       const uint32_t oa = sa + da * (255 - sa) / 255;
-      auto mix = [&](uint32_t s, uint32_t d) { return oa ? (s * sa + d * da * (255 - sa) / 255) / oa : 0; };
+      auto mix = [&](uint32_t sc, uint32_t d) { return oa ? (sc * sa + d * da * (255 - sa) / 255) / oa : 0; };
       uint32_t q = (mix(sr, dr) << f->Rshift) | (mix(sg, dg) << f->Gshift) | (mix(sb, db) << f->Bshift);
       if (dstAlpha) q |= oa << f->Ashift;
-      else q |= p & ~(f->Rmask | f->Gmask | f->Bmask);
+      else q |= p & ~colour;
       row[i] = q;
     }
   }
@@ -114,9 +134,9 @@ void SurfaceMenuCanvas::fill(int x, int y, int w, int h, uint32_t argb) {
 
 int SurfaceMenuCanvas::textWidth(const std::string& utf8, int px) {
 #if CORE_MENU_TTF
-  TTF_Font* f = font(px);
-  int w = 0, h = 0;
-  if (f && TTF_SizeUTF8(f, utf8.c_str(), &w, &h) == 0) return w;
+  // The text is drawn right after it is measured: its rendering is cached either way.
+  if (SDL_Surface* s = rendered(utf8, px, 0xFFFFFFFFu)) return s->w;
+  if (utf8.empty()) return 0;
 #endif
   return static_cast<int>(utf8.size()) * px / 2;
 }

@@ -38,11 +38,14 @@ struct Host::MenuState {
   bool pausedMusic = false;
   Uint64 hintStart = 0;                // performance counter at open; 0: no hint
   // GPU renderer: the menu and the hint as textures over the canvas.
+  SDL_Surface* dimmed = nullptr;       // the paused game's picture, shaded (software)
   SDL_Surface* overlay = nullptr;
   SDL_Texture* overlayTex = nullptr;
   SDL_Texture* hintTex = nullptr;
   int hintW = 0, hintH = 0;
   void freeTextures() {
+    if (dimmed) SDL_FreeSurface(dimmed);
+    dimmed = nullptr;
     if (overlayTex) SDL_DestroyTexture(overlayTex);
     if (hintTex) SDL_DestroyTexture(hintTex);
     if (overlay) SDL_FreeSurface(overlay);
@@ -346,6 +349,17 @@ void Host::runMenu() {
     m.pausedMusic = Mix_PlayingMusic() && !Mix_PausedMusic();
     if (m.pausedMusic) Mix_PauseMusic();
   }
+  if (canvasSurface_) {
+    // The game's picture stands still: shaded once here, not at every drawing of the menu.
+    if (m.dimmed) SDL_FreeSurface(m.dimmed);
+    SDL_RenderFlush(renderer_);
+    m.dimmed = SDL_ConvertSurface(canvasSurface_, canvasSurface_->format, 0);
+    if (m.dimmed) {
+      SDL_SetSurfaceBlendMode(m.dimmed, SDL_BLENDMODE_NONE);
+      SurfaceMenuCanvas c(m.dimmed);
+      Menu::shade(c);
+    }
+  }
   const Uint64 opened = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = opened;
@@ -439,6 +453,8 @@ void Host::runMenu() {
   }
   resyncPads();
   m.bindingsChanged = false;
+  if (m.dimmed) SDL_FreeSurface(m.dimmed);
+  m.dimmed = nullptr;
   barsOn_ = nullptr;
 }
 
@@ -448,14 +464,18 @@ void Host::drawMenuFrame() {
     SDL_Surface* ws = SDL_GetWindowSurface(window_);
     if (!ws) return;
     if (m.dirty || ws != m.drawnOn || ws->w != m.drawnW || ws->h != m.drawnH) {
-      SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
       SDL_Rect r = letterbox(ws->w, ws->h);
-      SDL_RenderFlush(renderer_);
-      if (!(smoothFor(r) && SDL_SoftStretchLinear(canvasSurface_, nullptr, ws, &r) == 0) &&
-          !stretch_.copy(*canvasSurface_, *ws, r))
-        SDL_BlitScaled(canvasSurface_, nullptr, ws, &r);
+      const SDL_Rect bars[4] = {{0, 0, ws->w, r.y},
+                                {0, r.y + r.h, ws->w, ws->h - r.y - r.h},
+                                {0, r.y, r.x, r.h},
+                                {r.x + r.w, r.y, ws->w - r.x - r.w, r.h}};
+      for (const SDL_Rect& b : bars)
+        if (b.w > 0 && b.h > 0) SDL_FillRect(ws, &b, SDL_MapRGB(ws->format, 0, 0, 0));
+      SDL_Surface* picture = m.dimmed ? m.dimmed : canvasSurface_;
+      if (!(smoothFor(r) && SDL_SoftStretchLinear(picture, nullptr, ws, &r) == 0) && !stretch_.copy(*picture, *ws, r))
+        SDL_BlitScaled(picture, nullptr, ws, &r);
       SurfaceMenuCanvas c(ws);
-      m.menu.draw(c);
+      m.menu.draw(c, !m.dimmed);
       m.dirty = false;
       m.drawnOn = ws;
       m.drawnW = ws->w;

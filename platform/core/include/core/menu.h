@@ -67,7 +67,10 @@ class Menu {
   std::vector<int> keysFor(int gameKey) const;
   std::vector<std::string> controlsFor(int gameKey) const;
 
-  void draw(MenuCanvas& c);
+  // Draws the menu over what the canvas holds, shaded first unless shaded is false (the host
+  // shades the paused game's picture once, as it opens: see shade()).
+  void draw(MenuCanvas& c, bool shaded = true);
+  static void shade(MenuCanvas& c);
   // The start hint over the game ("F1: keys and settings"), faded by alpha 0..1.
   static void drawHint(MenuCanvas& c, float alpha);
   static int textSize(int canvasHeight);  // text height in pixels for a canvas

@@ -141,7 +141,10 @@ std::vector<Menu::Row> Menu::rows() const {
         std::string value = static_cast<int>(i) == capture_ ? (captureAdds_ ? "press a key or button to add" : "press a key or button")
                                                             : joined(bound(g));
         if (value.empty()) value = "(not bound)";
-        r.push_back({keyName(g), value});
+        std::string what;
+        for (const auto& row : keys_.rows)
+          if (std::find(row.keys.begin(), row.keys.end(), g) != row.keys.end()) what = row.what;
+        r.push_back({what.empty() ? keyName(g) : keyName(g) + ": " + what, value});
       }
       r.push_back({"Reset to defaults", ""});
       r.push_back({"Back", ""});

@@ -79,7 +79,8 @@ SDL_Surface* rendered(const std::string& utf8, int px, uint32_t argb) {
 
 }  // namespace
 
-SurfaceMenuCanvas::SurfaceMenuCanvas(SDL_Surface* target, const SDL_Rect* area) : target_(target) {
+SurfaceMenuCanvas::SurfaceMenuCanvas(SDL_Surface* target, const SDL_Rect* area, bool opaque)
+    : target_(target), opaque_(opaque) {
   const SDL_Rect whole{0, 0, target ? target->w : 0, target ? target->h : 0};
   area_ = whole;
   if (area && !SDL_IntersectRect(area, &whole, &area_)) area_ = SDL_Rect{0, 0, 0, 0};
@@ -96,7 +97,7 @@ void SurfaceMenuCanvas::fill(int x, int y, int w, int h, uint32_t argb) {
     SDL_FillRect(target_, &out, SDL_MapRGBA(f, static_cast<Uint8>(sr), static_cast<Uint8>(sg), static_cast<Uint8>(sb), 255));
     return;
   }
-  const bool dstAlpha = f->Amask != 0;
+  const bool dstAlpha = f->Amask != 0 && !opaque_;
   const uint32_t src = SDL_MapRGBA(f, static_cast<Uint8>(sr), static_cast<Uint8>(sg), static_cast<Uint8>(sb), static_cast<Uint8>(sa));
   // Colour bytes at 0, 1, 2 (XRGB, XBGR, ARGB, ABGR): two lanes of 16 bits blend at once.
   const uint32_t colour = f->Rmask | f->Gmask | f->Bmask;

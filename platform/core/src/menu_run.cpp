@@ -356,7 +356,7 @@ void Host::runMenu() {
     m.dimmed = SDL_ConvertSurface(canvasSurface_, canvasSurface_->format, 0);
     if (m.dimmed) {
       SDL_SetSurfaceBlendMode(m.dimmed, SDL_BLENDMODE_NONE);
-      SurfaceMenuCanvas c(m.dimmed);
+      SurfaceMenuCanvas c(m.dimmed, nullptr, true);
       Menu::shade(c);
     }
   }

@@ -13,8 +13,9 @@ namespace core {
 
 class SurfaceMenuCanvas : public MenuCanvas {
  public:
-  // Draws into the part `area` of target (the whole surface when area is null).
-  SurfaceMenuCanvas(SDL_Surface* target, const SDL_Rect* area = nullptr);
+  // Draws into the part `area` of target (the whole surface when area is null). opaque: the
+  // surface is a picture shown whole whatever its alpha says (a canvas), not an overlay.
+  SurfaceMenuCanvas(SDL_Surface* target, const SDL_Rect* area = nullptr, bool opaque = false);
   int width() const override { return area_.w; }
   int height() const override { return area_.h; }
   void fill(int x, int y, int w, int h, uint32_t argb) override;
@@ -29,6 +30,7 @@ class SurfaceMenuCanvas : public MenuCanvas {
  private:
   SDL_Surface* target_;
   SDL_Rect area_;
+  bool opaque_;
 };
 
 }  // namespace core

@@ -46,7 +46,7 @@ struct Settings {
   int musicVolume = 100;
   int fullscreen = -1;    // -1: as the game starts; 0 window; 1 full screen
   Scaling scaling = Scaling::Auto;
-  Pacing pacing = Pacing::Game;
+  Pacing pacing = Pacing::Display;  // as the renderer presents: with the display where it can
   bool pauseOnFocusLoss = true;
   std::vector<KeyBinding> keys;     // only game keys bound otherwise than to themselves
   std::vector<PadKeyBinding> pad;   // only game keys bound otherwise than controller.txt says

@@ -262,6 +262,7 @@ bool Host::frame() {
     tapRelease_.clear();
     for (int b : buttonRelease_) setMouseButton(b, kKeyboard, false);
     buttonRelease_.clear();
+    oskFrameStart();
     if (quitAfterFrame_) {
       quit_ = true;
       return false;
@@ -299,6 +300,7 @@ bool Host::frame() {
     lastFrameTicks_ = now;
     if (started_) ++frames_;
     started_ = true;
+    oskFrameStart();
     pollSdl();
     padPointerStep();
     if (menuWanted_) runMenu();
@@ -418,6 +420,7 @@ bool Host::setKey(int scancode, Source from, bool down, bool repeat) {
   if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return false;
   uint8_t& h = held_[static_cast<size_t>(scancode)];
   const bool other = (h & ~from) != 0;
+  if (down && !repeat) lastFromPad_ = from == kPad;
   h = down ? (h | from) : (h & ~from);
   // While another source holds the key, the game sees it held throughout: no new press, no
   // release.
@@ -437,6 +440,7 @@ void Host::setMouseButton(int button, Source from, bool down) {
   const int bit = 1 << (button - 1);
   int& mine = from == kPad ? padButtons_ : mouseButtons_;
   const int other = from == kPad ? mouseButtons_ : padButtons_;
+  if (down) lastFromPad_ = from == kPad;
   mine = down ? (mine | bit) : (mine & ~bit);
   if (other & bit) return;
   Event e;
@@ -559,6 +563,7 @@ void Host::padEvent(const SDL_Event& ev) {
     case SDL_CONTROLLERBUTTONUP: {
       if (script_ && ev.cbutton.which != virtualPadId_) return;
       const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+      if (oskPad(ev.cbutton.button, down)) return;
       // The Guide button is the menu's, never the game's.
       if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_GUIDE) {
         if (down) menuWanted_ = true;
@@ -832,7 +837,7 @@ void withoutMidFrameYield(Show show) {
 void Host::present() {
   if (!renderer_) return;
   for (const auto& shot : pendingShots_)
-    if (!saveScreenshot(shot)) std::fprintf(stderr, "script: cannot save shot %s\n", shot.c_str());
+    if (!saveScriptShot(shot)) std::fprintf(stderr, "script: cannot save shot %s\n", shot.c_str());
   pendingShots_.clear();
   if (canvasSurface_) {
     showCanvasSurface();
@@ -917,8 +922,7 @@ bool Host::mouseHeld(int button) const {
   return button >= 1 && button <= 3 && ((mouseButtons_ | padButtons_) & (1 << (button - 1))) != 0;
 }
 
-void Host::startTextInput() { SDL_StartTextInput(); }
-void Host::stopTextInput() { SDL_StopTextInput(); }
+// startTextInput and stopTextInput are in menu_run.cpp: they bring out the on-screen keyboard.
 
 void Host::setTitle(const std::string& utf8) {
   config_.title = utf8;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace core {
 
@@ -442,6 +443,86 @@ void Menu::drawHint(MenuCanvas& c, float alpha) {
   const int x = (c.width() - tw) / 2, y = px / 2;
   c.fill(x - px / 2, y - px / 4, tw + px, px * 3 / 2, (a * 3 / 4) << 24);
   c.text(x, y, text, px, (a << 24) | 0xFFFFFF);
+}
+
+namespace {
+const char* const kOskRows[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL-", "ZXCVBNM.,'"};
+const char* const kOskLast[] = {"Space", "Delete", "Enter", "Close"};
+constexpr int kOskRowCount = 5;
+
+int oskColumns(int row) { return row < 4 ? static_cast<int>(std::strlen(kOskRows[row])) : 4; }
+}  // namespace
+
+void OnScreenKeyboard::open() {
+  open_ = true;
+  row_ = 1;
+  col_ = 0;
+}
+
+std::string OnScreenKeyboard::chosen() const {
+  if (row_ < 4) return std::string(1, kOskRows[row_][col_]);
+  return kOskLast[col_];
+}
+
+OnScreenKeyboard::Out OnScreenKeyboard::padButton(int button, std::string* text) {
+  if (!open_) return Out::None;
+  auto moveRow = [&](int d) {
+    row_ = (row_ + d + kOskRowCount) % kOskRowCount;
+    col_ = std::min(col_, oskColumns(row_) - 1);
+  };
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: moveRow(-1); return Out::None;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: moveRow(+1); return Out::None;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: col_ = (col_ + oskColumns(row_) - 1) % oskColumns(row_); return Out::None;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: col_ = (col_ + 1) % oskColumns(row_); return Out::None;
+    case SDL_CONTROLLER_BUTTON_B: return Out::Backspace;
+    case SDL_CONTROLLER_BUTTON_X:
+      if (text) *text = " ";
+      return Out::Text;
+    case SDL_CONTROLLER_BUTTON_START: return Out::Enter;
+    case SDL_CONTROLLER_BUTTON_Y:
+      open_ = false;
+      return Out::Close;
+    case SDL_CONTROLLER_BUTTON_A:
+      if (row_ < 4) {
+        if (text) *text = std::string(1, kOskRows[row_][col_]);
+        return Out::Text;
+      }
+      switch (col_) {
+        case 0:
+          if (text) *text = " ";
+          return Out::Text;
+        case 1: return Out::Backspace;
+        case 2: return Out::Enter;
+        default: open_ = false; return Out::Close;
+      }
+    default: return Out::None;
+  }
+}
+
+void OnScreenKeyboard::draw(MenuCanvas& c) const {
+  if (!open_) return;
+  const int w = c.width(), h = c.height();
+  const int px = Menu::textSize(std::min(h, w * 3 / 4));
+  const int cell = std::min(px * 2, w / 11);
+  const int small = std::max(10, px * 3 / 4);
+  const int top = small * 2;
+  const int bandH = top + cell * kOskRowCount + px / 2;
+  const int y0 = h - bandH;
+  c.fill(0, y0, w, bandH, 0xE0101820);
+  const std::string help = "A: type   B: delete   X: space   Start: Enter   Y: close";
+  c.text((w - c.textWidth(help, small)) / 2, y0 + small / 2, help, small, kFaint);
+  for (int r = 0; r < kOskRowCount; ++r) {
+    const int n = oskColumns(r);
+    const int cw = r < 4 ? cell : cell * 5 / 2;
+    const int x0 = (w - n * cw) / 2;
+    for (int i = 0; i < n; ++i) {
+      const int x = x0 + i * cw, y = y0 + top + r * cell;
+      if (r == row_ && i == col_) c.fill(x + 2, y + 2, cw - 4, cell - 4, kChosen);
+      const std::string label = r < 4 ? std::string(1, kOskRows[r][i]) : kOskLast[i];
+      c.text(x + (cw - c.textWidth(label, px)) / 2, y + (cell - px) / 2, label, px, kText);
+    }
+  }
 }
 
 }  // namespace core

@@ -26,6 +26,9 @@ constexpr double kHintFadeMs = 1000;  // its fading out, at the end of that
 
 struct Host::MenuState {
   Menu menu;
+  OnScreenKeyboard osk;
+  std::string oskDrawn;                // the key chosen when it was last drawn (GPU texture)
+  SDL_Texture* oskTex = nullptr;
   std::filesystem::path settingsFile;  // empty: settings are not kept (a script run)
   bool dirty = true;                   // the menu's picture must be drawn again
   SDL_Surface* drawnOn = nullptr;      // the window surface it was drawn on
@@ -48,8 +51,10 @@ struct Host::MenuState {
     dimmed = nullptr;
     if (overlayTex) SDL_DestroyTexture(overlayTex);
     if (hintTex) SDL_DestroyTexture(hintTex);
+    if (oskTex) SDL_DestroyTexture(oskTex);
     if (overlay) SDL_FreeSurface(overlay);
-    overlayTex = hintTex = nullptr;
+    overlayTex = hintTex = oskTex = nullptr;
+    oskDrawn.clear();
     overlay = nullptr;
   }
 };
@@ -153,6 +158,7 @@ void Host::keyboardKey(int scancode, bool down, bool repeat) {
     }
     return;
   }
+  if (down && !repeat) lastFromPad_ = false;
   if (scancode == SDL_SCANCODE_F1) {
     // The menu's key: the game never sees it, pressed or let go.
     if (down && !repeat) menuWanted_ = true;
@@ -323,6 +329,77 @@ void Host::resyncPads() {
     }
   }
   applyPadChanges();
+}
+
+void Host::startTextInput() {
+  SDL_StartTextInput();
+  // A player on a controller gets the on-screen keyboard.
+  if (!textActive_ && lastFromPad_) menu_->osk.open();
+  textActive_ = true;
+}
+
+void Host::stopTextInput() {
+  SDL_StopTextInput();
+  textActive_ = false;
+  menu_->osk.close();
+}
+
+bool Host::oskPad(int button, bool down) {
+  if (down) lastFromPad_ = true;
+  MenuState& m = *menu_;
+  if (!m.osk.isOpen() || menuActive_ || button == SDL_CONTROLLER_BUTTON_GUIDE) return false;
+  // Releases still reach the table's mapper: it may hold a press from before the keyboard.
+  if (!down) return false;
+  std::string text;
+  Event e;
+  e.x = mouseX_;
+  e.y = mouseY_;
+  auto tap = [&](int sc) {
+    e.type = EventType::KeyDown;
+    e.scancode = sc;
+    record(e);
+    if (setKey(sc, kPad, true)) oskRelease_.push_back(sc);
+  };
+  switch (m.osk.padButton(button, &text)) {
+    case OnScreenKeyboard::Out::Text:
+      // The same text input the game reads from the keyboard.
+      e.type = EventType::Text;
+      e.text = text;
+      events_.push_back(e);
+      record(e);
+      break;
+    case OnScreenKeyboard::Out::Backspace: tap(SDL_SCANCODE_BACKSPACE); break;
+    case OnScreenKeyboard::Out::Enter: tap(SDL_SCANCODE_RETURN); break;
+    default: break;
+  }
+  return true;
+}
+
+bool Host::saveScriptShot(const std::string& path) {
+  MenuState& m = *menu_;
+  if (!m.osk.isOpen() || !canvasSurface_) return saveScreenshot(path);
+  // What the player sees: the keyboard over the picture.
+  SDL_RenderFlush(renderer_);
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(canvasSurface_, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!s) return false;
+  SurfaceMenuCanvas c(s, nullptr, true);
+  m.osk.draw(c);
+  auto* px = static_cast<uint32_t*>(s->pixels);
+  for (int i = 0; i < s->w * s->h; ++i) px[i] |= 0xFF000000u;
+  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+void Host::oskFrameStart() {
+  Event e;
+  for (int sc : oskRelease_) {
+    e.type = EventType::KeyUp;
+    e.scancode = sc;
+    record(e);
+    setKey(sc, kPad, false);
+  }
+  oskRelease_.clear();
 }
 
 void Host::runMenu() {
@@ -535,6 +612,28 @@ void Host::drawMenuFrame() {
 
 void Host::drawHint(SDL_Surface* ws, const SDL_Rect& r) {
   MenuState& m = *menu_;
+  // The on-screen keyboard, over the picture, while it is out.
+  if (m.osk.isOpen()) {
+    if (ws) {
+      SurfaceMenuCanvas c(ws, &r);
+      m.osk.draw(c);
+    } else {
+      if (!m.oskTex || m.oskDrawn != m.osk.chosen()) {
+        if (m.oskTex) SDL_DestroyTexture(m.oskTex);
+        m.oskTex = nullptr;
+        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+          SDL_FillRect(s, nullptr, 0);
+          SurfaceMenuCanvas c(s);
+          m.osk.draw(c);
+          m.oskTex = SDL_CreateTextureFromSurface(renderer_, s);
+          if (m.oskTex) SDL_SetTextureBlendMode(m.oskTex, SDL_BLENDMODE_BLEND);
+          SDL_FreeSurface(s);
+        }
+        m.oskDrawn = m.osk.chosen();
+      }
+      if (m.oskTex) SDL_RenderCopy(renderer_, m.oskTex, nullptr, &r);
+    }
+  }
   if (!m.hintStart || script_) return;
   const double ms = static_cast<double>(SDL_GetPerformanceCounter() - m.hintStart) * 1000.0 /
                     static_cast<double>(SDL_GetPerformanceFrequency());

@@ -460,3 +460,34 @@ TEST(MenuInHost, QuitFromTheMenuEndsTheRunThereAndItsShotShowsTheMenu) {
   ASSERT_TRUE(fs::exists(shown));
   EXPECT_NE(slurp(game), slurp(shown));
 }
+
+TEST(OnScreenKeyboard, DpadChoosesAndTheButtonsTypeDeleteEnterAndClose) {
+  core::OnScreenKeyboard k;
+  std::string t;
+  EXPECT_EQ(k.padButton(SDL_CONTROLLER_BUTTON_A, &t), core::OnScreenKeyboard::Out::None);  // put away
+  k.open();
+  EXPECT_EQ(k.chosen(), "Q");
+  k.padButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, nullptr);  // wraps round the row
+  EXPECT_EQ(k.chosen(), "P");
+  k.padButton(SDL_CONTROLLER_BUTTON_DPAD_UP, nullptr);
+  EXPECT_EQ(k.chosen(), "0");
+  EXPECT_EQ(k.padButton(SDL_CONTROLLER_BUTTON_A, &t), core::OnScreenKeyboard::Out::Text);
+  EXPECT_EQ(t, "0");
+  k.padButton(SDL_CONTROLLER_BUTTON_DPAD_UP, nullptr);  // from the top row to the last: a shorter one
+  EXPECT_EQ(k.chosen(), "Close");
+  k.padButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, nullptr);
+  EXPECT_EQ(k.padButton(SDL_CONTROLLER_BUTTON_A, &t), core::OnScreenKeyboard::Out::Enter);
+  EXPECT_EQ(k.padButton(SDL_CONTROLLER_BUTTON_B, &t), core::OnScreenKeyboard::Out::Backspace);
+  EXPECT_EQ(k.padButton(SDL_CONTROLLER_BUTTON_X, &t), core::OnScreenKeyboard::Out::Text);
+  EXPECT_EQ(t, " ");
+  EXPECT_EQ(k.padButton(SDL_CONTROLLER_BUTTON_Y, &t), core::OnScreenKeyboard::Out::Close);
+  EXPECT_FALSE(k.isOpen());
+  NullCanvas c(640, 480);
+  k.open();
+  k.draw(c);
+  for (const auto& tx : c.texts) {
+    EXPECT_GE(tx.x, 0) << tx.s;
+    EXPECT_LE(tx.x + tx.width, 640) << tx.s;
+    EXPECT_LE(tx.y + tx.px, 480) << tx.s;
+  }
+}

@@ -180,6 +180,9 @@ class Host {
   void drawHint(SDL_Surface* ws, const SDL_Rect& r);
   void applyMenuSettings(unsigned changes);
   void resyncPads();
+  bool oskPad(int button, bool down);  // true: the on-screen keyboard took the button
+  void oskFrameStart();
+  bool saveScriptShot(const std::string& path);  // the canvas, with the on-screen keyboard when out
   bool smoothFor(const SDL_Rect& r) const;
   double scriptMs() const;
   void record(const Event& e);
@@ -269,6 +272,9 @@ class Host {
   Scaling scaling_ = Scaling::Auto;
   KeyRemap remap_;
   PadMap padDefaults_;        // the controller table as shipped, before the player's bindings
+  bool textActive_ = false;   // the game takes typed text (startTextInput)
+  bool lastFromPad_ = false;  // the last press came from a controller
+  std::vector<int> oskRelease_;  // keys the on-screen keyboard pressed, let go next frame
 };
 
 }  // namespace core

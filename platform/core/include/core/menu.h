@@ -102,4 +102,23 @@ class Menu {
   int rowX_ = 0, rowW_ = 0, rowTop_ = 0, rowH_ = 1, firstRow_ = 0, shownRows_ = 0;
 };
 
+// The on-screen keyboard a controller types with, where a game takes typed text: a band at
+// the bottom of the picture, over the running game. D-pad: choose; A: type the key; B: delete
+// the last character; X: a space; Start: Enter; Y: put the keyboard away.
+class OnScreenKeyboard {
+ public:
+  enum class Out { None, Text, Backspace, Enter, Close };
+  void open();
+  void close() { open_ = false; }
+  bool isOpen() const { return open_; }
+  // A controller button press; Text puts the typed characters into *text.
+  Out padButton(int button, std::string* text);
+  void draw(MenuCanvas& c) const;
+  std::string chosen() const;  // the key under the cursor ("A", "Space", "Enter")
+
+ private:
+  bool open_ = false;
+  int row_ = 1, col_ = 0;
+};
+
 }  // namespace core

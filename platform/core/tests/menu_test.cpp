@@ -491,3 +491,36 @@ TEST(OnScreenKeyboard, DpadChoosesAndTheButtonsTypeDeleteEnterAndClose) {
     EXPECT_LE(tx.y + tx.px, 480) << tx.s;
   }
 }
+
+TEST(MenuInHost, StartHintShowsAtTheTopOfTheWindowOutsideScripts) {
+  unsetenv("PLATFORM_SCRIPT");
+  const fs::path dir = tempDir("hint");
+  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  core::Host host;
+  core::HostConfig cfg;
+  cfg.width = 640;
+  cfg.height = 480;
+  ASSERT_TRUE(host.open(cfg));
+  if (!host.software()) GTEST_SKIP() << "the hint is checked on the software renderer's window surface";
+  ASSERT_TRUE(host.frame());
+  SDL_SetRenderDrawColor(host.renderer(), 0, 0, 0, 255);
+  SDL_RenderClear(host.renderer());
+  host.present();
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  SDL_Surface* ws = SDL_GetWindowSurface(window);
+  ASSERT_NE(ws, nullptr);
+  auto bright = [&](int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < ws->w; ++x) {
+        const uint32_t p = static_cast<const uint32_t*>(ws->pixels)[y * (ws->pitch / 4) + x];
+        n += ((p >> 8) & 0xFF) > 160;
+      }
+    return n;
+  };
+  EXPECT_GT(bright(0, ws->h / 10), 50);           // "F1: keys and settings" in white at the top
+  EXPECT_EQ(bright(ws->h / 5, ws->h), 0);         // and nothing else over the black picture
+  unsetenv("XDG_CONFIG_HOME");
+}

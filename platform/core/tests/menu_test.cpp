@@ -506,10 +506,7 @@ TEST(MenuInHost, StartHintShowsAtTheTopOfTheWindowOutsideScripts) {
   SDL_SetRenderDrawColor(host.renderer(), 0, 0, 0, 255);
   SDL_RenderClear(host.renderer());
   host.present();
-  SDL_Window* window = nullptr;
-  for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
-  ASSERT_NE(window, nullptr);
-  SDL_Surface* ws = SDL_GetWindowSurface(window);
+  SDL_Surface* ws = SDL_GetWindowSurface(host.window());
   ASSERT_NE(ws, nullptr);
   auto bright = [&](int y0, int y1) {
     int n = 0;

@@ -98,6 +98,7 @@ class Host {
   void present();
 
   SDL_Renderer* renderer() const { return renderer_; }
+  SDL_Window* window() const { return window_; }
   // SDL's software renderer draws (always into the host's own canvas: see canvasSurface()).
   bool software() const { return canvasSurface_ != nullptr; }
   SDL_Texture* canvas() const { return canvas_; }  // null when the host owns the pixels

@@ -283,6 +283,10 @@ void Menu::setPadBinding(int gameKey, const std::vector<std::string>& controls) 
 }
 
 void Menu::captureKey(int scancode) {
+  // settings.ini lists keys by name, comma-separated: a key without a name, or whose name holds
+  // a comma, could not be read back. The capture waits for another key.
+  const std::string name = keyName(scancode);
+  if (name.empty() || name.find(',') != std::string::npos) return;
   const int g = gameKeys_[static_cast<size_t>(capture_)];
   std::vector<int> keys = captureAdds_ ? keysFor(g) : std::vector<int>{};
   if (std::find(keys.begin(), keys.end(), scancode) == keys.end()) keys.push_back(scancode);

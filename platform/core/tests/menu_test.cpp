@@ -335,7 +335,9 @@ TEST(MenuPages, ControlsRebindByPressingAndResetToDefaults) {
   EXPECT_FALSE(m.capturing());
   EXPECT_EQ(m.keysFor(SDL_SCANCODE_UP), std::vector<int>{SDL_SCANCODE_K});
   EXPECT_EQ(m.takeChanges(), unsigned(Menu::kBindings));
-  m.key(SDL_SCANCODE_RIGHT);           // add one
+  m.key(SDL_SCANCODE_RIGHT);           // add one; a key settings.ini cannot name is no binding
+  m.key(SDL_SCANCODE_COMMA);
+  EXPECT_TRUE(m.capturing());
   m.key(SDL_SCANCODE_W);
   EXPECT_EQ(m.keysFor(SDL_SCANCODE_UP), (std::vector<int>{SDL_SCANCODE_K, SDL_SCANCODE_W}));
   m.key(SDL_SCANCODE_RETURN);          // a controller button

@@ -407,7 +407,7 @@ void Menu::draw(MenuCanvas& c, bool shaded) {
   const int ph = titleH + shownRows_ * rowH_ + footH + px;
   const int x0 = (w - pw) / 2, y0 = std::max(pad / 2, (h - ph) / 2);
   c.fill(x0, y0, pw, ph, kPanel);
-  c.text(x0 + px, y0 + px * 2 / 3, title(), px * 5 / 4, kTitle);
+  c.textOn(x0 + px, y0 + px * 2 / 3, title(), px * 5 / 4, kTitle, kPanel);
   // The chosen row stays in view.
   firstRow_ = std::clamp(firstRow_, 0, std::max(0, static_cast<int>(r.size()) - shownRows_));
   if (selected_ < firstRow_) firstRow_ = selected_;
@@ -418,9 +418,10 @@ void Menu::draw(MenuCanvas& c, bool shaded) {
   for (int i = 0; i < shownRows_; ++i) {
     const Row& row = r[static_cast<size_t>(firstRow_ + i)];
     const int y = rowTop_ + i * rowH_;
+    const uint32_t under = firstRow_ + i == selected_ ? kChosen : kPanel;
     if (firstRow_ + i == selected_) c.fill(rowX_, y, rowW_, rowH_, kChosen);
     const int ty = y + (rowH_ - px) / 2;
-    c.text(rowX_ + px / 2, ty, row.label, px, kText);
+    c.textOn(rowX_ + px / 2, ty, row.label, px, kText, under);
     if (row.value.empty()) continue;
     // A value too long for what the label leaves is drawn smaller.
     const int room = rowW_ - px - c.textWidth(row.label, px) - px;
@@ -428,13 +429,13 @@ void Menu::draw(MenuCanvas& c, bool shaded) {
     while (vpx > 10 && c.textWidth(row.value, vpx) > room) vpx = vpx * 7 / 8;
     const std::string v = (firstRow_ + i == selected_ && row.adjustable) ? "< " + row.value + " >" : row.value;
     const int vw = c.textWidth(v, vpx);
-    c.text(rowX_ + rowW_ - px / 2 - vw, y + (rowH_ - vpx) / 2, v, vpx, kValue);
+    c.textOn(rowX_ + rowW_ - px / 2 - vw, y + (rowH_ - vpx) / 2, v, vpx, kValue, under);
   }
   if (firstRow_ > 0) c.text(x0 + pw - px, rowTop_ - px, "^", px, kFaint);
   if (firstRow_ + shownRows_ < static_cast<int>(r.size())) c.text(x0 + pw - px, rowTop_ + shownRows_ * rowH_, "v", px, kFaint);
   int fy = rowTop_ + shownRows_ * rowH_ + px / 2;
   for (const auto& line : foot) {
-    c.text(x0 + px, fy, line, small, kFaint);
+    c.textOn(x0 + px, fy, line, small, kFaint, kPanel);
     fy += small * 3 / 2;
   }
 }

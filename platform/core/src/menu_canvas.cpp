@@ -23,6 +23,8 @@ struct Fonts {
   std::string path;
   std::map<int, TTF_Font*> bySize;
   std::map<std::tuple<std::string, int, uint32_t>, SDL_Surface*> texts;
+  // Text set on an opaque background, in a target's own format: copied, not blended.
+  std::map<std::tuple<std::string, int, uint32_t, uint32_t, uint32_t>, SDL_Surface*> shaded;
 };
 
 Fonts& fonts() {
@@ -73,6 +75,27 @@ SDL_Surface* rendered(const std::string& utf8, int px, uint32_t argb) {
   SDL_Surface* s = TTF_RenderUTF8_Blended(fnt, utf8.c_str(), c);
   if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
   f.texts[key] = s;
+  return s;
+}
+SDL_Surface* renderedOn(const std::string& utf8, int px, uint32_t argb, uint32_t bg, const SDL_PixelFormat* fmt) {
+  Fonts& f = fonts();
+  const auto key = std::make_tuple(utf8, px, argb, bg, fmt->format);
+  auto it = f.shaded.find(key);
+  if (it != f.shaded.end()) return it->second;
+  TTF_Font* fnt = font(px);
+  if (!fnt || utf8.empty()) return nullptr;
+  if (f.shaded.size() > 400) {
+    for (auto& [k, s] : f.shaded) SDL_FreeSurface(s);
+    f.shaded.clear();
+  }
+  auto colour = [](uint32_t c) {
+    return SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c), 255};
+  };
+  SDL_Surface* s8 = TTF_RenderUTF8_Shaded(fnt, utf8.c_str(), colour(argb), colour(bg));
+  SDL_Surface* s = s8 ? SDL_ConvertSurface(s8, fmt, 0) : nullptr;
+  if (s8) SDL_FreeSurface(s8);
+  if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+  f.shaded[key] = s;
   return s;
 }
 #endif
@@ -160,6 +183,29 @@ void SurfaceMenuCanvas::text(int x, int y, const std::string& utf8, int px, uint
 #endif
 }
 
+void SurfaceMenuCanvas::textOn(int x, int y, const std::string& utf8, int px, uint32_t argb, uint32_t background) {
+#if CORE_MENU_TTF
+  // Only where what lies under the text is that colour, opaque, in a picture without alpha of
+  // its own to keep.
+  if (!target_ || (background >> 24) != 255 || (target_->format->Amask && !opaque_)) {
+    text(x, y, utf8, px, argb);
+    return;
+  }
+  SDL_Surface* s = renderedOn(utf8, px, argb, background, target_->format);
+  if (!s) return;
+  TTF_Font* f = font(px);
+  const int lift = f ? (TTF_FontHeight(f) - px) / 2 : 0;
+  SDL_Rect at{area_.x + x, area_.y + y - lift, s->w, s->h};
+  SDL_Rect clip = area_;
+  SDL_SetClipRect(target_, &clip);
+  SDL_BlitSurface(s, nullptr, target_, &at);
+  SDL_SetClipRect(target_, nullptr);
+#else
+  text(x, y, utf8, px, argb);
+  (void)background;
+#endif
+}
+
 bool SurfaceMenuCanvas::haveFont() {
 #if CORE_MENU_TTF
   return font(16) != nullptr;
@@ -173,6 +219,8 @@ void SurfaceMenuCanvas::releaseFonts() {
   Fonts& f = fonts();
   for (auto& [k, s] : f.texts) SDL_FreeSurface(s);
   f.texts.clear();
+  for (auto& [k, s] : f.shaded) SDL_FreeSurface(s);
+  f.shaded.clear();
   for (auto& [k, fn] : f.bySize)
     if (fn) TTF_CloseFont(fn);
   f.bySize.clear();

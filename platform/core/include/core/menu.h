@@ -22,6 +22,10 @@ class MenuCanvas {
   virtual void fill(int x, int y, int w, int h, uint32_t argb) = 0;  // blended by its alpha
   virtual int textWidth(const std::string& utf8, int px) = 0;
   virtual void text(int x, int y, const std::string& utf8, int px, uint32_t argb) = 0;
+  // Text on a known opaque background colour (a canvas may set it without blending).
+  virtual void textOn(int x, int y, const std::string& utf8, int px, uint32_t argb, uint32_t /*background*/) {
+    text(x, y, utf8, px, argb);
+  }
 };
 
 class Menu {

@@ -21,6 +21,7 @@ class SurfaceMenuCanvas : public MenuCanvas {
   void fill(int x, int y, int w, int h, uint32_t argb) override;
   int textWidth(const std::string& utf8, int px) override;
   void text(int x, int y, const std::string& utf8, int px, uint32_t argb) override;
+  void textOn(int x, int y, const std::string& utf8, int px, uint32_t argb, uint32_t background) override;
 
   // True when text can be drawn (SDL2_ttf and a font were found).
   static bool haveFont();

@@ -303,8 +303,13 @@ void Menu::capturePad(int button) {
   capture_ = kNoCapture;
 }
 
-void Menu::key(int scancode) {
+void Menu::key(int scancode, bool repeat) {
   if (!open_) return;
+  // A held key repeats moving and changing only: the Escape that opened the menu, held on,
+  // must not close it again.
+  if (repeat && scancode != SDL_SCANCODE_UP && scancode != SDL_SCANCODE_DOWN && scancode != SDL_SCANCODE_LEFT &&
+      scancode != SDL_SCANCODE_RIGHT)
+    return;
   if (scancode == SDL_SCANCODE_F1) {
     action_ = Action::Close;
     return;

@@ -151,7 +151,7 @@ void Host::keyboardKey(int scancode, bool down, bool repeat) {
     auto& rel = m.releaseOnClose;
     if (down) {
       rel.erase(std::remove(rel.begin(), rel.end(), scancode), rel.end());
-      m.menu.key(scancode);
+      m.menu.key(scancode, repeat);
       menuAfterInput();
     } else if (remap_.pressed(scancode) && std::find(rel.begin(), rel.end(), scancode) == rel.end()) {
       rel.push_back(scancode);

@@ -249,6 +249,10 @@ TEST(MenuPages, QuitAsksFirstAndEscapeGoesBack) {
   m.key(SDL_SCANCODE_ESCAPE);
   EXPECT_EQ(m.page(), Menu::Page::Main);
   EXPECT_EQ(m.selected(), 1);
+  m.key(SDL_SCANCODE_ESCAPE, true);  // the held Escape that opened it, repeating: nothing
+  EXPECT_EQ(m.takeAction(), Menu::Action::None);
+  m.key(SDL_SCANCODE_DOWN, true);
+  EXPECT_EQ(m.selected(), 2);
   m.key(SDL_SCANCODE_ESCAPE);
   EXPECT_EQ(m.takeAction(), Menu::Action::Close);
   // F1 closes from any page; so do the controller's Start and Guide.

@@ -52,10 +52,10 @@ class Menu {
   int selected() const { return selected_; }
   bool capturing() const { return capture_ != kNoCapture; }
 
-  // Input. key: a key press (auto-repeat included) by scancode; padButton: a controller button
+  // Input. key: a key press by scancode; padButton: a controller button
   // by SDL_GameControllerButton; pointer and click in the canvas's pixels of the last draw();
   // wheel: notches, positive away from the user.
-  void key(int scancode);
+  void key(int scancode, bool repeat = false);  // repeat: auto-repeat, only moves and changes
   void padButton(int button);
   void pointer(float x, float y);
   void click(float x, float y);

@@ -334,14 +334,15 @@ void Host::resyncPads() {
 void Host::startTextInput() {
   SDL_StartTextInput();
   // A player on a controller gets the on-screen keyboard.
-  if (!textActive_ && lastFromPad_) menu_->osk.open();
+  if (!textActive_ && lastFromPad_ && !menu_->osk.isOpen()) menu_->osk.open();
   textActive_ = true;
 }
 
+// The keyboard goes away at the next frame if text input stays off: a game may stop and start
+// reading again within a frame to look at what was typed (Kimbrel's prompt does).
 void Host::stopTextInput() {
   SDL_StopTextInput();
   textActive_ = false;
-  menu_->osk.close();
 }
 
 bool Host::oskPad(int button, bool down) {
@@ -392,6 +393,7 @@ bool Host::saveScriptShot(const std::string& path) {
 }
 
 void Host::oskFrameStart() {
+  if (!textActive_ && menu_->osk.isOpen()) menu_->osk.close();
   Event e;
   for (int sc : oskRelease_) {
     e.type = EventType::KeyUp;

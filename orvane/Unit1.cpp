@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/host.h"
@@ -106,9 +107,14 @@ void TForm1::FormCreate() {
     seed = static_cast<uint32_t>(
         std::chrono::system_clock::now().time_since_epoch() / std::chrono::milliseconds(1));
   game.reset(seed);
+  if (std::getenv("ORVANE_TRACE")) std::fprintf(stderr, "orvane: start\n");
 }
 
 void TForm1::FormDestroy() {
+  // ORVANE_TRACE=1: the ship's state as the program ends, to the last bit (replays compare it).
+  if (std::getenv("ORVANE_TRACE"))
+    std::fprintf(stderr, "orvane: end tick %d x %.17g y %.17g heading %.17g speed %.17g fuel %d life %d landed %d\n",
+                 game.tick, game.x, game.y, game.heading, game.speed, game.fuel, game.life, game.landed);
   AImages1.Clear();
   AsphyreFonts1.Clear();
   ADevice1.Finalize();

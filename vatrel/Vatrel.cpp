@@ -68,11 +68,12 @@ bool NextLand() {
 namespace {
 
 uint32_t ClockSeed() {
-  // While a script plays the engine's clock is virtual (and starts at 0), so a replay repeats.
-  // The engine's clock counts from the window's opening, nearly the same at every start, so a
-  // game played by hand takes the wall clock.
+  // While a script plays, or live play is recorded, the engine's clock moves from frame to
+  // frame (and starts at 0), so a replay repeats. Otherwise it counts from the window's opening,
+  // nearly the same at every start, so a game played by hand takes the wall clock.
   const char* script = std::getenv("PLATFORM_SCRIPT");
-  if (script && *script && U_GetTime) return U_GetTime();
+  const char* record = std::getenv("PLATFORM_RECORD");
+  if (((script && *script) || (record && *record)) && U_GetTime) return U_GetTime();
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }

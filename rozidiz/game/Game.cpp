@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/files.h"
@@ -141,6 +143,13 @@ bool Game::step() {
 
   const float dx = player_->CartX() - padX_, dy = player_->CartY() - padY_;
   const float vx = player_->MeanVX(), vy = player_->MeanVY();
+  // ROZIDIZ_TRACE=1: the cart after every step, to the last bit (replays compare it).
+  static const bool trace = std::getenv("ROZIDIZ_TRACE") != nullptr;
+  if (trace)
+    std::fprintf(stderr, "rozidiz: level %d time %.9g cart %.9g %.9g v %.9g %.9g health %.9g\n", level_,
+                 static_cast<double>(levelTime_), static_cast<double>(player_->CartX()),
+                 static_cast<double>(player_->CartY()), static_cast<double>(vx), static_cast<double>(vy),
+                 static_cast<double>(player_->Health()));
   if (!Landed(dx, dy, vx, vy)) return false;
   score_ = score_ + player_->Health() * 100 + 60 - levelTime_;
   if (profiles_) {
@@ -167,8 +176,21 @@ bool Game::step() {
 
 void Game::Render() {
   if (running && hge_) {
-    hge_->Gfx_RenderLine(padX_ - 20, padY_ - 20, padX_ + 20, padY_ + 20, 0xFFFF0000, 0.5f);
-    hge_->Gfx_RenderLine(padX_ - 20, padY_ + 20, padX_ + 20, padY_ - 20, 0xFFFF0000, 0.5f);
+    // The pad's mark is the landing rule drawn: a ring (two pixels wide, inwards) around every
+    // place where the cart's centre counts (closer than kLandDistance), a cross inside it.
+    constexpr int kRingSides = 32;
+    constexpr float kTwoPi = 6.2831853f;
+    const float arm = kLandDistance * 0.70710678f;
+    for (const float r : {kLandDistance, kLandDistance - 1}) {
+      for (int i = 0; i < kRingSides; ++i) {
+        const float a0 = kTwoPi * static_cast<float>(i) / kRingSides;
+        const float a1 = kTwoPi * static_cast<float>(i + 1) / kRingSides;
+        hge_->Gfx_RenderLine(padX_ + r * std::cos(a0), padY_ + r * std::sin(a0), padX_ + r * std::cos(a1),
+                             padY_ + r * std::sin(a1), 0xFFFF0000, 0.5f);
+      }
+    }
+    hge_->Gfx_RenderLine(padX_ - arm, padY_ - arm, padX_ + arm, padY_ + arm, 0xFFFF0000, 0.5f);
+    hge_->Gfx_RenderLine(padX_ - arm, padY_ + arm, padX_ + arm, padY_ - arm, 0xFFFF0000, 0.5f);
   }
   if (world_) world_->Render();
   if (player_) player_->DrawHud();

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -459,6 +461,41 @@ TEST_F(E2E, NamingRulesOnTheProfileScreen) {
   EXPECT_NE(readText(userDir() / "game.cfg").find("select = 1"), std::string::npos);
 }
 
+// A pilot's button turns from New into Delete under the pointer when the name is confirmed;
+// a Delete takes no click pressed within half a second of appearing (the second click of a
+// double click on New, a quick click after Enter, a click as the screen opens), and a later
+// click deletes.
+TEST_F(E2E, FreshDeleteButtonTakesNoQuickClick) {
+  const std::string onButton = "mouse move 568 134\nwait 50\n";
+  const std::string named = std::string(kProfileButton) + "wait 1200\n" + clickSlotButton(0) + "text Ann\nwait 100\n";
+  struct Case {
+    const char* what;
+    bool withAnn;  // Ann is there before the screen opens
+    std::string steps;
+    bool deleted;
+  } cases[] = {
+      {"double click on New", false, named + onButton + "mouse click left\nwait 150\nmouse click left\n", false},
+      {"Enter, then a click", false, named + onButton + "key tap Return\nwait 350\nmouse click left\n", false},
+      {"a click as the screen opens", true, std::string(kProfileButton) + "wait 200\n" + onButton + "mouse click left\n",
+       false},
+      {"a click 0.7 s after", false, named + onButton + "mouse click left\nwait 700\nmouse click left\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(xdg);
+    if (c.withAnn) writeAnn();
+    Result r = run("wait 1500\n" + c.steps + "wait 300\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    auto profiles = profilesIn(userDir() / "profile.dat");
+    if (c.deleted) {
+      EXPECT_TRUE(profiles.empty());
+    } else {
+      const rozidiz::ProfileValue* name = profiles.size() == 1 ? valueOf(profiles[0], L"_PLAYERNAME_") : nullptr;
+      EXPECT_TRUE(name && name->text == L"Ann") << profiles.size() << " pilot(s)";
+    }
+  }
+}
+
 // With a selected profile and one level whose pad lies where the craft settles, the main
 // menu's background game completes the level by itself and the records reach the disk.
 TEST_F(E2E, MenuBackgroundGameCompletesTheLevel) {
@@ -534,6 +571,40 @@ TEST_F(E2E, SlidingCostsNoHealthOnlyTheKnockDoes) {
   Picture p = load(dir / "slid.png");
   ASSERT_EQ(p.w, 800);
   EXPECT_EQ(p.at(100, 12) & 0xFFFFFF, 0xFF0000u);
+}
+
+// The pad's mark in flight covers exactly the places where the cart's centre lands: every red
+// pixel around the pad lies within the landing distance of its centre, and the mark reaches
+// that distance to the left and the right along the ground, where a cart comes to rest.
+TEST_F(E2E, PadMarkIsWhereALandingCounts) {
+  fs::path program = programWithLevel(flatFloor(150));  // the craft far left of the pad
+  writeAnn();
+  Result r = run("wait 1500\n" + std::string(kPlay) + "wait 100\nmouse move 20 300\nwait 1500\nshot " +
+                     (dir / "pad.png").string() + "\nwait 50\n",
+                 program);
+  EXPECT_EQ(r.code, 0) << r.err;
+  Picture p = load(dir / "pad.png");
+  ASSERT_EQ(p.w, 800);
+  const int padX = 400, padY = 496;
+  const float landing = 16;  // Game::kLandDistance
+  auto red = [](uint32_t c) { return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90; };
+  int count = 0;
+  float farthest = 0, left = 0, right = 0;
+  for (int y = padY - 40; y <= padY + 40; ++y)
+    for (int x = padX - 40; x <= padX + 40; ++x) {
+      if (!red(p.at(x, y))) continue;
+      ++count;
+      const float d = std::hypot(static_cast<float>(x - padX), static_cast<float>(y - padY));
+      farthest = std::max(farthest, d);
+      if (std::abs(y - padY) <= 1) {
+        left = std::max(left, static_cast<float>(padX - x));
+        right = std::max(right, static_cast<float>(x - padX));
+      }
+    }
+  EXPECT_GT(count, 60) << "the mark is drawn";
+  EXPECT_LE(farthest, landing + 0.8f) << "red where a landing does not count";
+  EXPECT_GE(left, landing - 1);
+  EXPECT_GE(right, landing - 1);
 }
 
 namespace {
@@ -652,6 +723,32 @@ TEST_F(E2E, AltEnterChoiceIsKeptForTheNextStart) {
     x.xdotool("key Escape");  // quits from the main menu
     EXPECT_TRUE(game.ended(30));
   }
+}
+
+// In a real window, with the X server's own clicks: a pilot named, then a double click on its
+// New button (which turns into Delete at the first click) keeps the pilot.
+TEST_F(E2E, DoubleClickOnNewInARealWindowKeepsThePilot) {
+  if (std::system("command -v xdotool >/dev/null && command -v Xvfb >/dev/null") != 0)
+    GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps)";
+  XServer x;
+  ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+  WindowedRun game(x.display, xdg);
+  auto at = [&x](int gx, int gy, const std::string& then) {
+    return x.xdotool("search --sync --onlyvisible --name '^fps' mousemove --window %1 " + std::to_string(gx) + " " +
+                     std::to_string(gy) + " sleep 0.1 " + then);
+  };
+  ASSERT_TRUE(at(400, 372, "click 1"));  // Profile
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(at(568, 134, "click 1 sleep 0.3 type Ann"));  // slot 0's New, the name
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(at(568, 134, "click --repeat 2 --delay 120 1"));
+  const fs::path file = userDir() / "profile.dat";
+  ASSERT_TRUE(fileGetsText(file, "_")) << "no pilot in the file: the double click deleted it";
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  auto profiles = profilesIn(file);
+  ASSERT_EQ(profiles.size(), 1u) << "the second click deleted the pilot";
+  ASSERT_NE(valueOf(profiles[0], L"_PLAYERNAME_"), nullptr);
+  EXPECT_EQ(valueOf(profiles[0], L"_PLAYERNAME_")->text, L"Ann");
 }
 
 // Play with a pilot whose run is over opens the profile screen and says why there; the

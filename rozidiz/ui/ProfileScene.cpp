@@ -42,6 +42,8 @@ void ProfileScene::Enter() {
     loader.LoadControl(kInput, kGuiEdit, L"profile.input");
   }
   editing_ = -1;
+  // The Delete buttons showing now have only just appeared.
+  for (double& t : deleteSince_) t = clock_;
 }
 
 void ProfileScene::storeSelection() {
@@ -65,6 +67,10 @@ int ProfileScene::Frame(float delta) {
   if (!app_ || !gui_) return 0;
   ProfileStore* profiles = app_->Profiles();
   StringTable* strings = app_->Strings();
+  if (delta > 0) clock_ += delta;
+  // The press of the click the container may report this frame (a release goes only to the
+  // control that saw its press, so the latest press is that click's).
+  if (hge_->Input_KeyDown(HGEK_LBUTTON)) pressAt_ = clock_;
   int id = gui_->Update(delta);
 
   if (id == kBack) {
@@ -93,18 +99,25 @@ int ProfileScene::Frame(float delta) {
         profiles->SetInteger(L"TIME", 0, s);
         gui_->MoveCtrl(kInput, kEntryX, kParkY);
         if (button) button->SetText(strings ? strings->GetString(L"Delete") : nullptr);
+        deleteSince_[s] = clock_;
         editing_ = -1;
       } else {
         openEntry(s);
       }
+    } else if (profiles->Exists(s) && pressAt_ < deleteSince_[s] + kDeleteArmDelay) {
+      // A Delete that has only just replaced New under the pointer (the second click of a
+      // double click that named the pilot) does not take that click: nothing happens.
+      id = 0;
     } else if (profiles->Exists(s)) {
       profiles->Delete(s);
       if (button) button->SetText(strings ? strings->GetString(L"New") : nullptr);
     } else {
       openEntry(s);
     }
-    profiles->Save();
-    storeSelection();
+    if (id != 0) {
+      profiles->Save();
+      storeSelection();
+    }
   }
 
   InputState* in = app_->Input();

@@ -3,6 +3,7 @@
 
 #include "core/clip.h"
 #include "core/host.h"
+#include "core/keys.h"
 
 namespace asphyre {
 
@@ -72,6 +73,8 @@ bool TAsphyreDevice::NextFrame() {
   for (const core::Event& e : host_->events()) {
     if (e.type == core::EventType::FocusLost) focused_ = false;
     if (e.type == core::EventType::FocusGained) focused_ = true;
+    if (e.type == core::EventType::KeyDown && !e.repeat)
+      if (int dik = core::dikFromScancode(e.scancode); dik > 0 && dik < 256) ++presses_[static_cast<size_t>(dik)];
   }
   return running;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/ending.h"
 #include "core/files.h"
 #include "core/keys.h"
 #include "core/pad.h"
@@ -93,6 +94,7 @@ bool Host::open(const HostConfig& config, std::string* error) {
     if (error) *error = SDL_GetError();
     return false;
   }
+  endOnSignals();
   menuLoadSettings();
   // A script run draws in software; the window's own surface must not go through GL either
   // (on the offscreen driver that costs several milliseconds a frame).
@@ -199,15 +201,16 @@ bool Host::open(const HostConfig& config, std::string* error) {
   openControllers();
   menuStart();
 
-  if (const char* rec = std::getenv("PLATFORM_RECORD"); rec && *rec && !script_) {
-    recordFile_ = std::fopen(rec, "w");
-    if (recordFile_) std::fprintf(recordFile_, "# recorded input\n");
-    else std::fprintf(stderr, "record %s: cannot be created\n", rec);
+  if (const char* rec = std::getenv("PLATFORM_RECORD"); rec && *rec && !script_ && !recorder_.isOpen()) {
+    if (!recorder_.open(rec)) std::fprintf(stderr, "record %s: cannot be created\n", rec);
   }
+  watchProcessEnd();
 
   startTicks_ = SDL_GetPerformanceCounter();
   lastFrameTicks_ = startTicks_;
   frames_ = 0;
+  clockBaseMs_ = 0;
+  clockBaseFrame_ = 0;
   quit_ = false;
   return true;
 }
@@ -218,11 +221,13 @@ void Host::close() {
     frameTimes_ = nullptr;
     frameResumed_ = 0;
   }
-  if (recordFile_) {
-    double ms = nowMs() - recordLastMs_;
-    if (ms >= 1) std::fprintf(recordFile_, "wait %.0f\n", ms);
-    std::fclose(recordFile_);
-    recordFile_ = nullptr;
+  recorder_.close();
+  // In exit() (the display is gone, or the program ends without closing its window) SDL's
+  // teardown could wait for ever on a dead display connection: the process's end frees all.
+  if (processEnding()) {
+    window_ = nullptr;
+    renderer_ = nullptr;
+    return;
   }
   for (const auto& s : pendingShots_)
     std::fprintf(stderr, "script: shot %s was not taken (the program ended first)\n", s.c_str());
@@ -245,7 +250,8 @@ void Host::close() {
 }
 
 double Host::nowMs() const {
-  if (script_) return static_cast<double>(frames_) * 1000.0 / config_.fps;
+  if (script_ || recorder_.isOpen())
+    return clockBaseMs_ + static_cast<double>(frames_ - clockBaseFrame_) * 1000.0 / config_.fps;
   return static_cast<double>(SDL_GetPerformanceCounter() - startTicks_) * 1000.0 /
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -253,11 +259,18 @@ double Host::nowMs() const {
 bool Host::frame() {
   if (quit_ || !window_) return false;
   events_.clear();
+  releaseLatched();
   if (script_) {
-    // Virtual time: every frame is exactly one frame period long, and nothing waits.
-    if (started_) ++frames_;
-    started_ = true;
-    delta_ = 1.0 / config_.fps;
+    // Virtual time: every frame is one frame period long, or as long as its frame command
+    // says; nothing waits.
+    const auto& cmds = script_->commands;
+    const ScriptCommand* length = nullptr;
+    if (scriptPos_ < cmds.size() && cmds[scriptPos_].kind == ScriptCommand::Frame &&
+        scriptMs() + 1e-6 >= scriptWaitUntil_)
+      length = &cmds[scriptPos_++];
+    stepClock(length ? &length->us : nullptr);
+    // Waits after a frame of a given length count from its end.
+    if (length) scriptWaitUntil_ = std::max(scriptWaitUntil_, scriptMs());
     for (int sc : tapRelease_) injectKey(sc, false);
     tapRelease_.clear();
     for (int b : buttonRelease_) setMouseButton(b, kKeyboard, false);
@@ -296,6 +309,21 @@ bool Host::frame() {
     }
 #endif
     Uint64 now = SDL_GetPerformanceCounter();
+    if (recorder_.isOpen()) {
+      // The clock of a recorded run moves by each frame's length in whole microseconds, as
+      // written: the replay computes the same times from the same numbers.
+      const long long us = std::llround(static_cast<double>(now - lastFrameTicks_) * 1e6 / freq);
+      lastFrameTicks_ = now;
+      stepClock(&us);
+      recorder_.beginFrame(us);
+      oskFrameStart();
+      pollSdl();
+      padPointerStep();
+      // The menu's time is no frame of the recording: its clock stands still meanwhile.
+      if (menuWanted_) runMenu();
+      recorder_.endFrame(quit_);
+      return !quit_;
+    }
     delta_ = std::min(kMaxRealDelta, static_cast<double>(now - lastFrameTicks_) / freq);
     lastFrameTicks_ = now;
     if (started_) ++frames_;
@@ -308,7 +336,21 @@ bool Host::frame() {
   return !quit_;
 }
 
+void Host::stepClock(const long long* us) {
+  const double before = nowMs();
+  if (started_) ++frames_;
+  started_ = true;
+  if (!us) {
+    delta_ = 1.0 / config_.fps;
+    return;
+  }
+  clockBaseMs_ = before + static_cast<double>(*us) / 1000.0;
+  clockBaseFrame_ = frames_;
+  delta_ = std::min(kMaxRealDelta, static_cast<double>(*us) / 1e6);
+}
+
 void Host::pollSdl() {
+  if (quitSignalled()) quit_ = true;  // as the close button
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     if (ev.type == SDL_QUIT) {
@@ -320,8 +362,10 @@ void Host::pollSdl() {
       Event e;
       switch (ev.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (script_) break;  // a script's own focus commands are the only ones
           e.type = EventType::FocusLost;
           events_.push_back(e);
+          record(e);
           if (!script_ && !menuActive_ && settings().pauseOnFocusLoss) menuWanted_ = true;
           // Controller events stop while the window is in the background: let go of what the
           // controllers held rather than keep a key down whose release will never arrive.
@@ -331,7 +375,12 @@ void Host::pollSdl() {
             applyPadChanges();
           }
           break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: e.type = EventType::FocusGained; events_.push_back(e); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (script_) break;
+          e.type = EventType::FocusGained;
+          events_.push_back(e);
+          record(e);
+          break;
         case SDL_WINDOWEVENT_ENTER: if (!script_) mouseIn_ = true; break;
         case SDL_WINDOWEVENT_LEAVE: if (!script_) mouseIn_ = false; break;
         default: break;
@@ -419,12 +468,29 @@ void Host::injectKey(int scancode, bool down) { keyboardKey(scancode, down, fals
 bool Host::setKey(int scancode, Source from, bool down, bool repeat) {
   if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return false;
   uint8_t& h = held_[static_cast<size_t>(scancode)];
-  const bool other = (h & ~from) != 0;
-  if (down && !repeat) lastFromPad_ = from == kPad;
-  h = down ? (h | from) : (h & ~from);
+  const bool other = (h & kHolders & ~from) != 0;
+  // A key this source holds already goes down again only by repeating.
+  if (down && (h & from)) repeat = true;
+  if (down) {
+    h = static_cast<uint8_t>(h | from);
+    // Pressed again before a latched release was seen: held throughout, as it was.
+    if (other && from != kLatch) h = static_cast<uint8_t>(h & ~kLatch);
+  } else {
+    h = static_cast<uint8_t>(h & ~from);
+  }
+  if (down && !repeat && from != kLatch) lastFromPad_ = from == kPad;
   // While another source holds the key, the game sees it held throughout: no new press, no
   // release.
   if (other) return false;
+  if (down && !repeat && !(h & kFresh)) {
+    h = static_cast<uint8_t>(h | kFresh);
+    freshKeys_.push_back(scancode);
+  }
+  // Released in the frame it was pressed in: held until the next frame, which sees the release.
+  if (!down && (h & kFresh)) {
+    h = static_cast<uint8_t>(h | kLatch);
+    return false;
+  }
   Event e;
   e.type = down ? EventType::KeyDown : EventType::KeyUp;
   e.scancode = scancode;
@@ -438,17 +504,42 @@ bool Host::setKey(int scancode, Source from, bool down, bool repeat) {
 void Host::setMouseButton(int button, Source from, bool down) {
   if (button < 1 || button > 3) return;
   const int bit = 1 << (button - 1);
-  int& mine = from == kPad ? padButtons_ : mouseButtons_;
-  const int other = from == kPad ? mouseButtons_ : padButtons_;
-  if (down) lastFromPad_ = from == kPad;
+  int& mine = from == kPad ? padButtons_ : from == kLatch ? mouseLatch_ : mouseButtons_;
+  int others = 0;
+  for (int* holder : {&mouseButtons_, &padButtons_, &mouseLatch_})
+    if (holder != &mine) others |= *holder;
+  const bool other = (others & bit) != 0;
+  if (down && (mine & bit)) return;  // no second press of a held button
+  if (down && from != kLatch) lastFromPad_ = from == kPad;
   mine = down ? (mine | bit) : (mine & ~bit);
-  if (other & bit) return;
+  if (other) {
+    if (down && from != kLatch) mouseLatch_ &= ~bit;  // pressed again before its release was seen
+    return;
+  }
+  if (down) mouseFresh_ |= bit;
+  // Released in the frame it was pressed in: held until the next frame, which sees the release.
+  if (!down && (mouseFresh_ & bit)) {
+    mouseLatch_ |= bit;
+    return;
+  }
   Event e;
   e.type = down ? EventType::MouseDown : EventType::MouseUp;
   e.button = button;
   e.x = mouseX_;
   e.y = mouseY_;
   events_.push_back(e);
+}
+
+void Host::releaseLatched() {
+  for (int sc : freshKeys_) {
+    uint8_t& h = held_[static_cast<size_t>(sc)];
+    h = static_cast<uint8_t>(h & ~kFresh);
+    if (h & kLatch) setKey(sc, kLatch, false);
+  }
+  freshKeys_.clear();
+  mouseFresh_ = 0;
+  for (int b = 1; b <= 3; ++b)
+    if (mouseLatch_ & (1 << (b - 1))) setMouseButton(b, kLatch, false);
 }
 
 void Host::openControllers() {
@@ -537,7 +628,7 @@ void Host::padEvent(const SDL_Event& ev) {
       const SDL_JoystickID id = ev.cdevice.which;
       for (size_t i = 0; i < controllers_.size(); ++i) {
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controllers_[i])) != id) continue;
-        if (recordFile_) {
+        if (recorder_.isOpen()) {
           // The replay's controller lets go too.
           std::array<bool, PadMapper::kButtons> buttons{};
           std::array<float, PadMapper::kAxes> axes{};
@@ -569,7 +660,7 @@ void Host::padEvent(const SDL_Event& ev) {
         if (down) menuWanted_ = true;
         return;
       }
-      if (recordFile_) recordLine(std::string(down ? "pad down " : "pad up ") + padButtonName(ev.cbutton.button));
+      if (recorder_.isOpen()) recordLine(std::string(down ? "pad down " : "pad up ") + padButtonName(ev.cbutton.button));
       pad_.button(ev.cbutton.which, ev.cbutton.button, down, padChanges_);
       break;
     }
@@ -628,7 +719,7 @@ void Host::padPointerStep() {
 }
 
 void Host::recordPadAxes() {
-  if (!recordFile_) return;
+  if (!recorder_.isOpen()) return;
   for (int a = 0; a < PadMapper::kAxes; ++a) {
     if (!recordAxisDue_[a]) continue;
     recordAxisDue_[a] = false;
@@ -645,6 +736,8 @@ void Host::applyScript() {
   const auto& cmds = script_->commands;
   // Tolerance: frame times are sums of 1000/fps and must not miss a whole-millisecond wait.
   while (scriptPos_ < cmds.size() && now + 1e-6 >= scriptWaitUntil_) {
+    // A frame of a given length is the next frame's: its input follows it.
+    if (cmds[scriptPos_].kind == ScriptCommand::Frame) return;
     const ScriptCommand& c = cmds[scriptPos_++];
     if (menuActive_ && menuScriptCommand(c)) continue;
     Event e;
@@ -652,6 +745,12 @@ void Host::applyScript() {
     e.y = mouseY_;
     switch (c.kind) {
       case ScriptCommand::Wait: scriptWaitUntil_ += c.ms; break;
+      case ScriptCommand::Frame: break;
+      case ScriptCommand::FocusLost:
+      case ScriptCommand::FocusGained:
+        e.type = c.kind == ScriptCommand::FocusLost ? EventType::FocusLost : EventType::FocusGained;
+        events_.push_back(e);
+        break;
       case ScriptCommand::KeyDown: injectKey(c.scancode, true); break;
       case ScriptCommand::KeyUp: injectKey(c.scancode, false); break;
       case ScriptCommand::KeyTap:
@@ -674,11 +773,15 @@ void Host::applyScript() {
         break;
       case ScriptCommand::MouseDown:
       case ScriptCommand::MouseClick:
-        setMouseButton(c.button, kKeyboard, true);
-        if (c.kind == ScriptCommand::MouseClick) buttonRelease_.push_back(c.button);
-        break;
       case ScriptCommand::MouseUp:
-        setMouseButton(c.button, kKeyboard, false);
+        if (c.at) {
+          // Where the button went down or up, as in the recorded run: no move of its own.
+          mouseX_ = c.x;
+          mouseY_ = c.y;
+          mouseIn_ = true;
+        }
+        setMouseButton(c.button, kKeyboard, c.kind != ScriptCommand::MouseUp);
+        if (c.kind == ScriptCommand::MouseClick) buttonRelease_.push_back(c.button);
         break;
       case ScriptCommand::Wheel:
         e.type = EventType::Wheel;
@@ -707,33 +810,33 @@ void Host::applyScript() {
   if (scriptPos_ >= cmds.size() && now + 1e-6 >= scriptWaitUntil_) quitAfterFrame_ = true;
 }
 
-void Host::recordLine(const std::string& line) {
-  if (!recordFile_) return;
-  double now = nowMs();
-  double ms = std::floor(now - recordLastMs_);
-  if (ms >= 1) {
-    std::fprintf(recordFile_, "wait %.0f\n", ms);
-    recordLastMs_ += ms;
-  }
-  std::fprintf(recordFile_, "%s\n", line.c_str());
-  std::fflush(recordFile_);
-}
+void Host::recordLine(const std::string& line) { recorder_.line(line); }
 
 void Host::record(const Event& e) {
-  if (!recordFile_) return;
-  if (e.type == EventType::KeyDown && e.repeat) return;
+  if (!recorder_.isOpen()) return;
   const char* btn = e.button == 1 ? "left" : e.button == 2 ? "middle" : "right";
-  char pos[64];
-  std::snprintf(pos, sizeof pos, "mouse move %.0f %.0f", e.x, e.y);
+  // The pointer's place to the last bit of its float (game pixels have fractions when the
+  // window is scaled), as the replay must see it.
+  char at[64];
+  std::snprintf(at, sizeof at, "%.9g %.9g", static_cast<double>(e.x), static_cast<double>(e.y));
+  // A key the script cannot name (no game reads it) stays out: the replay could not be read.
+  const bool named = scancodeFromScriptName(scriptKeyName(e.scancode)) == e.scancode;
+  // Text with a blank at either end (or a quote first) goes between quotes.
+  const bool quote = !e.text.empty() && (e.text.front() == ' ' || e.text.back() == ' ' || e.text.front() == '"' ||
+                                          e.text.front() == '\t' || e.text.back() == '\t');
   switch (e.type) {
-    case EventType::KeyDown: recordLine("key down " + scriptKeyName(e.scancode)); break;
-    case EventType::KeyUp: recordLine("key up " + scriptKeyName(e.scancode)); break;
-    case EventType::Text: recordLine("text " + e.text); break;
-    case EventType::MouseMove: recordLine(pos); break;
-    case EventType::MouseDown: recordLine(std::string(pos) + "\nmouse down " + btn); break;
-    case EventType::MouseUp: recordLine(std::string("mouse up ") + btn); break;
+    // A key's auto-repeat is another down of a held key, which the replay takes as a repeat.
+    case EventType::KeyDown: if (named) recordLine("key down " + scriptKeyName(e.scancode)); break;
+    case EventType::KeyUp: if (named) recordLine("key up " + scriptKeyName(e.scancode)); break;
+    case EventType::Text:
+      if (!e.text.empty()) recordLine(quote ? "text \"" + e.text + "\"" : "text " + e.text);
+      break;
+    case EventType::MouseMove: recordLine(std::string("mouse move ") + at); break;
+    case EventType::MouseDown: recordLine(std::string("mouse down ") + btn + " " + at); break;
+    case EventType::MouseUp: recordLine(std::string("mouse up ") + btn + " " + at); break;
     case EventType::Wheel: recordLine("wheel " + std::to_string(e.wheel)); break;
-    default: break;
+    case EventType::FocusLost: recordLine("focus lost"); break;
+    case EventType::FocusGained: recordLine("focus gained"); break;
   }
 }
 
@@ -902,7 +1005,7 @@ void Host::showCanvasSurface() {
 bool Host::frameWanted() const { return !drawOnlyShots_ || !pendingShots_.empty(); }
 
 bool Host::scancodeHeld(int scancode) const {
-  return scancode > 0 && scancode < SDL_NUM_SCANCODES && held_[scancode];
+  return scancode > 0 && scancode < SDL_NUM_SCANCODES && (held_[scancode] & kHolders) != 0;
 }
 
 bool Host::vkHeld(int vk) const {
@@ -919,7 +1022,7 @@ bool Host::vkHeld(int vk) const {
 bool Host::dikHeld(int dik) const { return scancodeHeld(scancodeForDik(dik)); }
 
 bool Host::mouseHeld(int button) const {
-  return button >= 1 && button <= 3 && ((mouseButtons_ | padButtons_) & (1 << (button - 1))) != 0;
+  return button >= 1 && button <= 3 && ((mouseButtons_ | padButtons_ | mouseLatch_) & (1 << (button - 1))) != 0;
 }
 
 // startTextInput and stopTextInput are in menu_run.cpp: they bring out the on-screen keyboard.

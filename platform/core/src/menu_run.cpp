@@ -65,7 +65,8 @@ Host::~Host() { close(); }
 
 const Settings& Host::settings() const { return menu_->menu.settings(); }
 
-double Host::scriptMs() const { return static_cast<double>(frames_ + menuFrames_) * 1000.0 / config_.fps; }
+// Script time: the game's clock and the frames the menu was open, which only the script counts.
+double Host::scriptMs() const { return nowMs() + static_cast<double>(menuFrames_) * 1000.0 / config_.fps; }
 
 void Host::menuLoadSettings() {
   MenuState& m = *menu_;

@@ -87,8 +87,10 @@ bool parseScript(std::string_view text, Script& out, std::string* error) {
       if (c.scancode == 0) return fail("unknown key '" + std::string(rest) + "'");
     } else if (cmd == "text") {
       c.kind = ScriptCommand::Text;
-      // Everything after "text " as typed, including inner blanks.
+      // Everything after "text " as typed, including inner blanks; between double quotes
+      // exactly what they hold (a blank alone, blanks at either end).
       std::string_view raw = trim(line.substr(4));
+      if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') raw = raw.substr(1, raw.size() - 2);
       if (raw.empty()) return fail("text needs characters");
       c.text = std::string(raw);
     } else if (cmd == "mouse") {
@@ -104,7 +106,17 @@ bool parseScript(std::string_view text, Script& out, std::string* error) {
         c.kind = how == "down" ? ScriptCommand::MouseDown
                  : how == "up" ? ScriptCommand::MouseUp : ScriptCommand::MouseClick;
         c.button = mouseButtonFromScriptName(word(rest));
-        if (c.button == 0 || !rest.empty()) return fail("mouse button must be left, right or middle");
+        if (c.button == 0) return fail("mouse button must be left, right or middle");
+        // Optionally where the button goes down or up, as a recording gives it: the pointer is
+        // there without a move of its own.
+        if (!rest.empty()) {
+          double x, y;
+          if (!number(word(rest), x) || !number(word(rest), y) || !rest.empty())
+            return fail("mouse " + std::string(how) + " takes a button, then X and Y or nothing");
+          c.at = true;
+          c.x = static_cast<float>(x);
+          c.y = static_cast<float>(y);
+        }
       } else {
         return fail("mouse needs move, down, up or click");
       }
@@ -134,6 +146,20 @@ bool parseScript(std::string_view text, Script& out, std::string* error) {
       } else {
         return fail("pad needs down, up or axis");
       }
+    } else if (cmd == "frame") {
+      // One frame of a given length (a recording of live play has a line for each frame).
+      double ms;
+      if (!number(word(rest), ms) || ms < 0 || ms > 1e7 || !rest.empty())
+        return fail("frame needs one number of milliseconds");
+      c.kind = ScriptCommand::Frame;
+      c.ms = ms;
+      c.us = std::llround(ms * 1000.0);
+    } else if (cmd == "focus") {
+      std::string_view how = word(rest);
+      if (how == "lost") c.kind = ScriptCommand::FocusLost;
+      else if (how == "gained") c.kind = ScriptCommand::FocusGained;
+      else return fail("focus needs lost or gained");
+      if (!rest.empty()) return fail("focus needs lost or gained");
     } else if (cmd == "shot") {
       if (rest.empty()) return fail("shot needs a file name");
       c.kind = ScriptCommand::Shot;

@@ -110,6 +110,77 @@ TEST(Host, FrameTimesAreWrittenALineAFrame) {
   fs::remove_all(dir);
 }
 
+// A key or button pressed and released before the game looks again (as a quick tap arrives
+// between two frames) is held for that one frame, its release seen at the next; pressed again
+// before then, it stays held throughout.
+TEST(Host, QuickPressesAreHeldForOneFrame) {
+  auto dir = tempDir();
+  std::ofstream(dir / "s.txt") << "wait 50\nkey down Up\nkey up Up\nmouse down left\nmouse up left\nwait 50\n"
+                                  "key down Left\nkey up Left\nkey down Left\nwait 50\nkey up Left\nwait 50\n";
+  setenv("PLATFORM_SCRIPT", (dir / "s.txt").c_str(), 1);
+  std::vector<std::string> seen;  // per frame: what is held, and the events
+  {
+    core::Host host;
+    core::HostConfig cfg;
+    cfg.width = 64;
+    cfg.height = 48;
+    ASSERT_TRUE(host.open(cfg));
+    while (host.frame()) {
+      std::string f = std::to_string(int(host.nowMs())) + ":";
+      if (host.vkHeld(38)) f += " Up";
+      if (host.vkHeld(37)) f += " Left";
+      if (host.mouseHeld(1)) f += " button";
+      for (const auto& e : host.events()) {
+        if (e.type == core::EventType::KeyDown) f += " +" + std::to_string(core::vkFromScancode(e.scancode));
+        if (e.type == core::EventType::KeyUp) f += " -" + std::to_string(core::vkFromScancode(e.scancode));
+        if (e.type == core::EventType::MouseDown) f += " +b";
+        if (e.type == core::EventType::MouseUp) f += " -b";
+      }
+      if (f.find(' ') != std::string::npos) seen.push_back(f);
+      host.present();
+    }
+  }
+  unsetenv("PLATFORM_SCRIPT");
+  std::vector<std::string> want = {"50: Up button +38 +b", "66: -38 -b", "100: Left +37", "116: Left",
+                                   "133: Left", "150: -37"};
+  EXPECT_EQ(seen, want);
+}
+
+// Frame commands give each frame its length: the clock and the time step are exactly what a
+// recorded run computed from the same numbers, and waits count on from there.
+TEST(Host, FrameCommandsSetEachFramesLength) {
+  auto dir = tempDir();
+  std::ofstream(dir / "s.txt") << "frame 120.5\nframe 16.701\nkey down Up\nframe 0.999\nwait 33\n";
+  setenv("PLATFORM_SCRIPT", (dir / "s.txt").c_str(), 1);
+  std::vector<double> ms, steps;
+  std::vector<bool> up;
+  {
+    core::Host host;
+    core::HostConfig cfg;
+    cfg.width = 64;
+    cfg.height = 48;
+    ASSERT_TRUE(host.open(cfg));
+    while (host.frame()) {
+      ms.push_back(host.nowMs());
+      steps.push_back(host.frameDeltaSeconds());
+      up.push_back(host.vkHeld(38));
+      host.present();
+    }
+  }
+  unsetenv("PLATFORM_SCRIPT");
+  ASSERT_GE(ms.size(), 4u);
+  EXPECT_EQ(ms[0], 120.5);
+  EXPECT_EQ(ms[1], 120.5 + 16701 / 1000.0);
+  EXPECT_EQ(ms[2], 120.5 + 16701 / 1000.0 + 999 / 1000.0);
+  EXPECT_EQ(steps[0], 0.1);  // a long frame steps no more than 0.1 s
+  EXPECT_EQ(steps[1], 16701 / 1e6);
+  EXPECT_FALSE(up[0]);
+  EXPECT_TRUE(up[1]);
+  // Then ordinary frames of 1000/60 ms until 33 ms after the last given frame.
+  EXPECT_NEAR(ms.back(), ms[2] + 33, 1000.0 / 60);
+  EXPECT_EQ(steps.back(), 1.0 / 60);
+}
+
 TEST(Host, QuitEndsTheRun) {
   ScriptRun r = runScript("wait 50\nquit\nwait 5000\n");
   EXPECT_LE(r.frames, 5);

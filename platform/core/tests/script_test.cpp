@@ -50,6 +50,11 @@ TEST(Script, ErrorsNameTheirLine) {
       {"pad axis leftz 1\n", "line 1: unknown controller axis 'leftz'"},
       {"pad axis leftx 1.5\n", "line 1: an axis needs a value from -1 to 1"},
       {"pad axis lefttrigger -0.5\n", "line 1: a trigger needs a value from 0 to 1"},
+      {"frame\n", "line 1: frame needs one number of milliseconds"},
+      {"frame -1\n", "line 1: frame needs one number of milliseconds"},
+      {"focus away\n", "line 1: focus needs lost or gained"},
+      {"mouse down left 10\n", "line 1: mouse down takes a button, then X and Y or nothing"},
+      {"text \"\"\n", "line 1: text needs characters"},
   };
   for (const auto& c : cases) {
     Script s;
@@ -76,4 +81,28 @@ TEST(Script, ReadsControllerCommands) {
   EXPECT_EQ(s.commands[3].button, 5);   // SDL_CONTROLLER_AXIS_TRIGGERRIGHT
   ASSERT_TRUE(parseScript("key down A\n", s, &err));
   EXPECT_FALSE(s.usesPad());
+}
+
+// What a recording of live play writes: frame lengths to the microsecond, a button's place,
+// focus changes, text with blanks at its ends between quotes.
+TEST(Script, ReadsTheRecordersCommands) {
+  Script s;
+  std::string err;
+  ASSERT_TRUE(parseScript("frame 16.702\nframe 0\nmouse down left 12.25 300.5\nmouse up right\n"
+                          "focus lost\nfocus gained\ntext \" \"\ntext \"a b \"\ntext \"x\n",
+                          s, &err))
+      << err;
+  ASSERT_EQ(s.commands.size(), 9u);
+  EXPECT_EQ(s.commands[0].kind, ScriptCommand::Frame);
+  EXPECT_EQ(s.commands[0].us, 16702);
+  EXPECT_EQ(s.commands[1].us, 0);
+  EXPECT_TRUE(s.commands[2].at);
+  EXPECT_FLOAT_EQ(s.commands[2].x, 12.25f);
+  EXPECT_FLOAT_EQ(s.commands[2].y, 300.5f);
+  EXPECT_FALSE(s.commands[3].at);
+  EXPECT_EQ(s.commands[4].kind, ScriptCommand::FocusLost);
+  EXPECT_EQ(s.commands[5].kind, ScriptCommand::FocusGained);
+  EXPECT_EQ(s.commands[6].text, " ");
+  EXPECT_EQ(s.commands[7].text, "a b ");
+  EXPECT_EQ(s.commands[8].text, "\"x");  // one quote is typed as it stands
 }

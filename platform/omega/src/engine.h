@@ -94,6 +94,12 @@ struct Engine {
   uint64_t heldAsks = 0;  // Key_Down calls so far: the game reads keys on this screen
   std::array<Pending, 4> mousePress{}, mouseClick{};  // by button 1..3
   Pending wheelUp, wheelDown;
+  // Keys and buttons that went down since the game last looked: held for Key_Down and
+  // Mouse_Down until a frame in which a timer ran has ended (or 50 ms), so a tap released
+  // before the next tick is still seen by it.
+  std::array<Pending, 256> keyTap{};
+  std::array<Pending, 4> mouseTap{};  // by engine button 1..3
+  bool timerRan = false;              // a timer procedure ran in this frame
   int lastDown = 0, lastPress = 0;
   bool readingText = false;
   std::string text;  // Windows-1251

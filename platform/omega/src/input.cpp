@@ -2,7 +2,9 @@
 // reported once: a press can be read by any procedure the engine calls, and once a procedure
 // has read it, it is gone for every later call (reads within that same call still see it, so a
 // procedure may test it twice). A press nobody reads is dropped at the end of the first frame
-// that ends 50 ms or more after it, so it cannot act on a screen entered long after.
+// that ends 50 ms or more after it, so it cannot act on a screen entered long after. A key or
+// button held down reads down; one tapped (down and up before a timer looked) reads down until
+// a frame in which a timer ran has ended.
 #include <algorithm>
 #include <cmath>
 
@@ -60,6 +62,7 @@ void setCallback(uint64_t id) { engine().callback = id; }
 void inputFrameStart() {
   Engine& e = engine();
   if (!e.host) return;
+  e.timerRan = false;
   double now = e.host->nowMs();
   for (const core::Event& ev : e.host->events()) {
     switch (ev.type) {
@@ -69,6 +72,7 @@ void inputFrameStart() {
           e.lastDown = vk;
           if (!ev.repeat) {
             arrive(e.keyPress[static_cast<size_t>(vk)], now);
+            arrive(e.keyTap[static_cast<size_t>(vk)], now);
             e.lastPress = vk;
           }
         }
@@ -85,9 +89,15 @@ void inputFrameStart() {
         break;
       case core::EventType::MouseDown: {
         int b = engineButton(ev.button);
-        if (b > 0) arrive(e.mousePress[static_cast<size_t>(b)], now);
+        if (b > 0) {
+          arrive(e.mousePress[static_cast<size_t>(b)], now);
+          arrive(e.mouseTap[static_cast<size_t>(b)], now);
+        }
         int vk = vkOfButton(b);
-        if (vk) arrive(e.keyPress[static_cast<size_t>(vk)], now);
+        if (vk) {
+          arrive(e.keyPress[static_cast<size_t>(vk)], now);
+          arrive(e.keyTap[static_cast<size_t>(vk)], now);
+        }
         break;
       }
       case core::EventType::MouseUp: {
@@ -120,6 +130,11 @@ void inputFrameEnd() {
   for (auto& p : e.mouseClick) expire(p, now);
   expire(e.wheelUp, now);
   expire(e.wheelDown, now);
+  auto endTap = [&](Pending& p) {
+    if (p.pending && (e.timerRan || now - p.time >= kPressLifetimeMs - 1e-6)) p = Pending{};
+  };
+  for (auto& p : e.keyTap) endTap(p);
+  for (auto& p : e.mouseTap) endTap(p);
 }
 
 }  // namespace omega
@@ -132,7 +147,7 @@ bool Key_Down(int32_t key) {
   Engine& e = engine();
   ++e.heldAsks;
   if (key > 0 && key < 256 && e.keyPress[static_cast<size_t>(key)].pending) e.keyPress[static_cast<size_t>(key)].asked = true;
-  return e.host && key > 0 && key < 256 && e.host->vkHeld(key);
+  return e.host && key > 0 && key < 256 && (e.host->vkHeld(key) || e.keyTap[static_cast<size_t>(key)].pending);
 }
 
 bool Key_Press(int32_t key) {
@@ -184,7 +199,7 @@ void Mouse_Lock() {
 bool Mouse_Down(int32_t button) {
   Engine& e = engine();
   int b = hostButton(button);
-  return e.host && b && e.host->mouseHeld(b);
+  return e.host && b && (e.host->mouseHeld(b) || e.mouseTap[static_cast<size_t>(button)].pending);
 }
 
 bool Mouse_Press(int32_t button) {

@@ -60,6 +60,7 @@ void runTimers(double now) {
     if (!next) break;
     when = due;
     next->last = due;
+    e.timerRan = true;
     setCallback(++e.callback);
     next->procedure();
     noticeStarts(when);

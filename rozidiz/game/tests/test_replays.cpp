@@ -6,9 +6,11 @@
 // each one when it reacts late and presses no key shorter than a quick tap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "LevelRunner.h"
 #include "Pilot.h"
@@ -92,4 +94,35 @@ TEST(Replays, SameScriptSameFlight) {
   }
   EXPECT_EQ(x[0], x[1]);
   EXPECT_EQ(y[0], y[1]);
+}
+
+// What the README tells a new player holds in flight. The craft keeps what a press gives: Up
+// for a fifth of a second, half a second and a second lifts it from rest by about 10, 75 and
+// 300 pixels. The first level: Right held for about a second as it starts rolls the craft
+// onto the pad, where it comes to rest by itself.
+TEST(Replays, FlightsAsTheReadmeTellsThem) {
+  struct Lift {
+    int ms;
+    float rise;
+  } lifts[] = {{200, 10}, {500, 75}, {1000, 300}};
+  for (const Lift& l : lifts) {
+    SCOPED_TRACE("Up for " + std::to_string(l.ms) + " ms");
+    LevelRunner run(gametest::shippedProgramDir());
+    ASSERT_TRUE(run.start(1));  // the craft starts at rest, well above the ground
+    const float start = run.game().player()->balloon()->y;
+    float top = start;
+    for (int f = 0; f < 60 * 20; ++f) {
+      run.frame(f * 1000 < l.ms * 60 ? std::vector<int>{38} : std::vector<int>{});
+      top = std::min(top, run.game().player()->balloon()->y);
+    }
+    EXPECT_NEAR(start - top, l.rise, l.rise * 0.25f);
+  }
+  for (int ms : {900, 1200, 1500}) {
+    SCOPED_TRACE("Right for " + std::to_string(ms) + " ms");
+    LevelRunner run(gametest::shippedProgramDir(), 11);
+    ASSERT_TRUE(run.start(0));
+    std::string error;
+    ASSERT_TRUE(run.play("key down Right\nwait " + std::to_string(ms) + "\nkey up Right\nwait 30000\n", &error)) << error;
+    EXPECT_NE(run.log().find("Level 0 completed.\n"), std::string::npos) << run.log();
+  }
 }

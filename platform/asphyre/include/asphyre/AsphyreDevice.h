@@ -4,6 +4,7 @@
 // Render clears the canvas and calls OnRender; Flip shows the frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,10 @@ class TAsphyreDevice {
 
   core::Host* Host() const { return host_.get(); }
   bool Focused() const { return focused_; }  // the window has the keyboard
+  // How often the key (DirectInput code) has gone down since the window opened: a keyboard
+  // that sees the count change between two looks takes the key as down, however short the
+  // press was.
+  uint32_t Presses(int dik) const { return dik > 0 && dik < 256 ? presses_[static_cast<size_t>(dik)] : 0; }
   RenderTarget Target() const;
 
  private:
@@ -66,6 +71,7 @@ class TAsphyreDevice {
   int width_ = 800, height_ = 600;
   bool resizePending_ = false;
   bool focused_ = true;
+  std::array<uint32_t, 256> presses_{};
   std::unique_ptr<core::Host> host_;
   uint64_t generation_ = 0;
   bool software_ = false;    // SDL's software renderer draws

@@ -1,8 +1,10 @@
 // TAsphyreKeyboard: the held state of every key by DirectInput key code, read from the host
-// once per Update(). With Foreground set, all keys read up while the window lacks focus.
+// once per Update(); a key pressed since the last Update() reads down even when it was let go
+// already. With Foreground set, all keys read up while the window lacks focus.
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 namespace asphyre {
 
@@ -24,6 +26,7 @@ class TAsphyreKeyboard {
  private:
   bool initialized_ = false;
   std::array<bool, 256> keys_{};
+  std::array<uint32_t, 256> seen_{};  // the device's press counts at the last Update()
 };
 
 }  // namespace asphyre

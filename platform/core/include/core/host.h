@@ -16,13 +16,18 @@
 //    texture, canvas(), shown by the renderer.
 //  - Input is read from events() (this frame's events, in order) and the held-state queries.
 //    With a script playing, real input is ignored and the script's input is all there is.
+//  - No press is lost between two frames: a key or button pressed and released before the game
+//    looks again is held for that one frame (its press among the events), and its release
+//    comes at the start of the next frame.
 //  - Game controllers: when the program's folder holds "controller.txt" (a mapping table, see
 //    core/pad.h), every controller SDL knows (its database plus SDL_GAMECONTROLLERCONFIG) is
 //    opened, also when plugged in later, and its buttons and sticks arrive as the table's keys,
 //    mouse buttons and pointer moves: the same events and held state as the keyboard and mouse.
 //    A script's pad commands drive a virtual controller through the same path.
-//  - nowMs() is the program clock: virtual (starts at 0, exactly 1000/fps per frame) with a
-//    script, else real time since open().
+//  - nowMs() is the program clock: virtual (starts at 0, exactly 1000/fps per frame, or the
+//    lengths a script's frame commands give) with a script; recorded (starts at 0, advanced by
+//    each frame's measured length, constant within a frame) while PLATFORM_RECORD records, so
+//    that the recording replays the same run; else real time since open().
 #pragma once
 
 #include <SDL.h>
@@ -35,6 +40,7 @@
 #include <vector>
 
 #include "core/pad.h"
+#include "core/recorder.h"
 #include "core/settings.h"
 #include "core/stretch.h"
 
@@ -117,7 +123,9 @@ class Host {
   // Clock.
   double nowMs() const;          // program time in milliseconds
   double frameDeltaSeconds() const { return delta_; }  // time the last frame() advanced
-  bool virtualClock() const { return script_ != nullptr; }
+  // The clock moves only from frame to frame (a script plays, or live play is recorded): the
+  // same run gives the same times. Engines then treat every picture shown as a frame.
+  bool virtualClock() const { return script_ != nullptr || recorder_.isOpen(); }
   uint64_t frameCount() const { return frames_; }
 
   // Input.
@@ -188,11 +196,19 @@ class Host {
   double scriptMs() const;
   void record(const Event& e);
   void injectKey(int scancode, bool down);
+  // Advances the frame clock (virtual or recorded) by one frame: `us` microseconds when given,
+  // else 1000/fps ms. The one computation for recording and replay, so that both agree exactly.
+  void stepClock(const long long* us);
   // Held-state sources of a key or mouse button: the keyboard (or a script's keys) and the
-  // controllers. An event goes out when the merged state changes.
-  enum Source : uint8_t { kKeyboard = 1, kPad = 2 };
+  // controllers. An event goes out when the merged state changes. kLatch holds a key whose
+  // press and release came in the same frame until the next one; kFresh marks a press of this
+  // frame.
+  enum Source : uint8_t { kKeyboard = 1, kPad = 2, kLatch = 4, kFresh = 8 };
+  static constexpr uint8_t kHolders = kKeyboard | kPad | kLatch;
   bool setKey(int scancode, Source from, bool down, bool repeat = false);
   void setMouseButton(int button, Source from, bool down);
+  // At a frame's start: what was latched in the last frame is let go, with its release events.
+  void releaseLatched();
   void openControllers();
   void closeControllers();
   void padEvent(const SDL_Event& ev);
@@ -222,8 +238,11 @@ class Host {
   int barsW_ = 0, barsH_ = 0;
   std::vector<Event> events_;
   std::vector<uint8_t> held_;  // by scancode: Source bits
+  std::vector<int> freshKeys_;  // scancodes marked kFresh this frame
   int mouseButtons_ = 0;       // bit (button - 1): the mouse or a script
   int padButtons_ = 0;         // bit (button - 1): the controllers
+  int mouseLatch_ = 0;         // bit (button - 1): pressed and released within the last frame
+  int mouseFresh_ = 0;         // bit (button - 1): pressed in this frame
   float mouseX_ = 0, mouseY_ = 0;
   bool mouseIn_ = false;
   bool quit_ = false;
@@ -234,6 +253,10 @@ class Host {
   Uint64 frameResumed_ = 0;     // when the frame's work began (performance counter)
   uint64_t frames_ = 0;
   double delta_ = 0;
+  // The frame clock: nowMs() is clockBaseMs_ plus 1000/fps for each frame since clockBaseFrame_
+  // (a frame of a given length sets a new base).
+  double clockBaseMs_ = 0;
+  uint64_t clockBaseFrame_ = 0;
   uint64_t startTicks_ = 0;    // SDL performance counter at open
   uint64_t lastFrameTicks_ = 0;
   bool vsync_ = false;
@@ -248,8 +271,7 @@ class Host {
   std::vector<int> tapRelease_;  // scancodes to release on the next frame
   std::vector<int> buttonRelease_;
   std::vector<std::string> pendingShots_;
-  FILE* recordFile_ = nullptr;
-  double recordLastMs_ = 0;
+  Recorder recorder_;  // PLATFORM_RECORD
 
   // Controllers.
   bool padsOn_ = false;                 // the controller subsystem is up and a table loaded

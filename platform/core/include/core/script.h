@@ -11,11 +11,14 @@ namespace core {
 
 struct ScriptCommand {
   enum Kind { Wait, KeyDown, KeyUp, KeyTap, Text, MouseMove, MouseDown, MouseUp, MouseClick,
-              Wheel, Shot, Quit, PadDown, PadUp, PadAxis } kind = Wait;
+              Wheel, Shot, Quit, PadDown, PadUp, PadAxis, Frame, FocusLost, FocusGained } kind = Wait;
   double ms = 0;        // Wait
+  long long us = 0;     // Frame: the frame's length in whole microseconds
   int scancode = 0;     // Key*
   int button = 0;       // Mouse* (1 left, 2 middle, 3 right); Pad*: SDL controller button or axis
-  float x = 0, y = 0;   // MouseMove; PadAxis: x is the value, -1 .. 1 (triggers 0 .. 1)
+  float x = 0, y = 0;   // MouseMove; PadAxis: x is the value, -1 .. 1 (triggers 0 .. 1); a mouse
+                        // button at x, y when `at` is set
+  bool at = false;      // MouseDown, MouseUp, MouseClick: the pointer goes to x, y first
   int wheel = 0;        // Wheel
   std::string text;     // Text (UTF-8), Shot (file name)
   int line = 0;         // 1-based line in the script

@@ -172,6 +172,11 @@ void report(const char* what, const std::filesystem::path& path, const std::stri
 int toMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 }  // namespace
 
+namespace {
+float g_musicGame = 1;   // the game's own music volume
+float g_musicScale = 1;  // the player's, on top
+}  // namespace
+
 bool Audio::init() {
   if (g_tried) return g_ok;
   g_tried = true;
@@ -182,6 +187,7 @@ bool Audio::init() {
     return g_ok = false;
   }
   Mix_AllocateChannels(32);
+  Mix_VolumeMusic(toMixVolume(g_musicGame * g_musicScale));
   return g_ok = true;
 }
 
@@ -322,8 +328,14 @@ void Audio::stopMusic() {
 
 bool Audio::musicPlaying() { return g_ok && Mix_PlayingMusic(); }
 
+void Audio::setMusicScale(float scale) {
+  g_musicScale = std::clamp(scale, 0.0f, 1.0f);
+  if (g_ok) Mix_VolumeMusic(toMixVolume(g_musicGame * g_musicScale));
+}
+
 void Audio::setMusicVolume(float volume) {
-  if (g_ok) Mix_VolumeMusic(toMixVolume(volume));
+  g_musicGame = std::clamp(volume, 0.0f, 1.0f);
+  if (g_ok) Mix_VolumeMusic(toMixVolume(g_musicGame * g_musicScale));
 }
 
 }  // namespace core

@@ -60,9 +60,7 @@ SDL_Surface* Host::canvasSurfaceOf(SDL_Renderer* r) {
   return nullptr;
 }
 
-Host::Host() : held_(SDL_NUM_SCANCODES, 0) {}
-
-Host::~Host() { close(); }
+// Host::Host and Host::~Host are in menu_run.cpp, beside the menu state they own.
 
 bool Host::open(const HostConfig& config, std::string* error) {
   config_ = config;
@@ -99,6 +97,7 @@ bool Host::open(const HostConfig& config, std::string* error) {
     return false;
   }
   endOnSignals();
+  menuLoadSettings();
   // A script run draws in software; the window's own surface must not go through GL either
   // (on the offscreen driver that costs several milliseconds a frame).
   if (script_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -202,6 +201,7 @@ bool Host::open(const HostConfig& config, std::string* error) {
   SDL_RenderClear(renderer_);
   SDL_ShowCursor(config_.showCursor ? SDL_ENABLE : SDL_DISABLE);
   openControllers();
+  menuStart();
 
   if (const char* rec = std::getenv("PLATFORM_RECORD"); rec && *rec && !script_ && !recorder_.isOpen()) {
     if (!recorder_.open(rec)) std::fprintf(stderr, "record %s: cannot be created\n", rec);
@@ -234,6 +234,7 @@ void Host::close() {
   for (const auto& s : pendingShots_)
     std::fprintf(stderr, "script: shot %s was not taken (the program ended first)\n", s.c_str());
   pendingShots_.clear();
+  menuStop();
   closeControllers();
   if (canvas_) SDL_DestroyTexture(canvas_);
   auto& own = ownCanvases();
@@ -267,15 +268,16 @@ bool Host::frame() {
     const auto& cmds = script_->commands;
     const ScriptCommand* length = nullptr;
     if (scriptPos_ < cmds.size() && cmds[scriptPos_].kind == ScriptCommand::Frame &&
-        nowMs() + 1e-6 >= scriptWaitUntil_)
+        scriptMs() + 1e-6 >= scriptWaitUntil_)
       length = &cmds[scriptPos_++];
     stepClock(length ? &length->us : nullptr);
     // Waits after a frame of a given length count from its end.
-    if (length) scriptWaitUntil_ = std::max(scriptWaitUntil_, nowMs());
+    if (length) scriptWaitUntil_ = std::max(scriptWaitUntil_, scriptMs());
     for (int sc : tapRelease_) injectKey(sc, false);
     tapRelease_.clear();
     for (int b : buttonRelease_) setMouseButton(b, kKeyboard, false);
     buttonRelease_.clear();
+    oskFrameStart();
     if (quitAfterFrame_) {
       quit_ = true;
       return false;
@@ -293,6 +295,7 @@ bool Host::frame() {
       pollSdl();
     }
     padPointerStep();
+    if (menuWanted_) runMenu();
   } else {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double period = 1.0 / config_.fps;
@@ -320,8 +323,11 @@ bool Host::frame() {
       lastFrameTicks_ = now;
       stepClock(&us);
       recorder_.beginFrame(us);
+      oskFrameStart();
       pollSdl();
       padPointerStep();
+      // The menu's time is no frame of the recording: its clock stands still meanwhile.
+      if (menuWanted_) runMenu();
       recorder_.endFrame(quit_);
       return !quit_;
     }
@@ -329,8 +335,10 @@ bool Host::frame() {
     lastFrameTicks_ = now;
     if (started_) ++frames_;
     started_ = true;
+    oskFrameStart();
     pollSdl();
     padPointerStep();
+    if (menuWanted_) runMenu();
   }
   return !quit_;
 }
@@ -365,6 +373,7 @@ void Host::pollSdl() {
           e.type = EventType::FocusLost;
           events_.push_back(e);
           record(e);
+          if (!script_ && !menuActive_ && settings().pauseOnFocusLoss) menuWanted_ = true;
           // Controller events stop while the window is in the background: let go of what the
           // controllers held rather than keep a key down whose release will never arrive.
           if (!script_ && !SDL_GetHintBoolean(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, SDL_FALSE)) {
@@ -385,6 +394,7 @@ void Host::pollSdl() {
       }
       continue;
     }
+    if (menuActive_ && menuEvent(ev)) continue;
     switch (ev.type) {
       case SDL_CONTROLLERDEVICEADDED:
       case SDL_CONTROLLERDEVICEREMOVED:
@@ -413,18 +423,11 @@ void Host::pollSdl() {
           if (!ev.key.repeat) setFullscreen(!fullscreen());
           continue;
         }
-        e.type = EventType::KeyDown;
-        e.scancode = ev.key.keysym.scancode;
-        e.repeat = ev.key.repeat != 0;
-        record(e);
-        setKey(e.scancode, kKeyboard, true, e.repeat);
+        keyboardKey(ev.key.keysym.scancode, true, ev.key.repeat != 0);
         continue;
       }
       case SDL_KEYUP:
-        e.type = EventType::KeyUp;
-        e.scancode = ev.key.keysym.scancode;
-        record(e);
-        setKey(e.scancode, kKeyboard, false);
+        keyboardKey(ev.key.keysym.scancode, false, false);
         continue;
       case SDL_TEXTINPUT:
         e.type = EventType::Text;
@@ -467,7 +470,7 @@ void Host::pollSdl() {
   recordPadAxes();
 }
 
-void Host::injectKey(int scancode, bool down) { setKey(scancode, kKeyboard, down); }
+void Host::injectKey(int scancode, bool down) { keyboardKey(scancode, down, false); }
 
 bool Host::setKey(int scancode, Source from, bool down, bool repeat) {
   if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return false;
@@ -482,6 +485,7 @@ bool Host::setKey(int scancode, Source from, bool down, bool repeat) {
   } else {
     h = static_cast<uint8_t>(h & ~from);
   }
+  if (down && !repeat && from != kLatch) lastFromPad_ = from == kPad;
   // While another source holds the key, the game sees it held throughout: no new press, no
   // release.
   if (other) return false;
@@ -513,6 +517,7 @@ void Host::setMouseButton(int button, Source from, bool down) {
     if (holder != &mine) others |= *holder;
   const bool other = (others & bit) != 0;
   if (down && (mine & bit)) return;  // no second press of a held button
+  if (down && from != kLatch) lastFromPad_ = from == kPad;
   mine = down ? (mine | bit) : (mine & ~bit);
   if (other) {
     if (down && from != kLatch) mouseLatch_ &= ~bit;  // pressed again before its release was seen
@@ -565,7 +570,8 @@ void Host::openControllers() {
     std::fprintf(stderr, "controllers are off: %s\n", SDL_GetError());
     return;
   }
-  pad_.setMap(std::move(map), padChanges_);
+  padDefaults_ = map;
+  pad_.setMap(withPadBindings(std::move(map), settings().pad), padChanges_);
   padChanges_.clear();
   padsOn_ = true;
   if (!script_) return;  // real controllers arrive as SDL_CONTROLLERDEVICEADDED events
@@ -655,6 +661,12 @@ void Host::padEvent(const SDL_Event& ev) {
     case SDL_CONTROLLERBUTTONUP: {
       if (script_ && ev.cbutton.which != virtualPadId_) return;
       const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+      if (oskPad(ev.cbutton.button, down)) return;
+      // The Guide button is the menu's, never the game's.
+      if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_GUIDE) {
+        if (down) menuWanted_ = true;
+        return;
+      }
       if (recorder_.isOpen()) recordLine(std::string(down ? "pad down " : "pad up ") + padButtonName(ev.cbutton.button));
       pad_.button(ev.cbutton.which, ev.cbutton.button, down, padChanges_);
       break;
@@ -727,13 +739,14 @@ void Host::recordPadAxes() {
 }
 
 void Host::applyScript() {
-  const double now = nowMs();
+  const double now = scriptMs();
   const auto& cmds = script_->commands;
   // Tolerance: frame times are sums of 1000/fps and must not miss a whole-millisecond wait.
   while (scriptPos_ < cmds.size() && now + 1e-6 >= scriptWaitUntil_) {
     // A frame of a given length is the next frame's: its input follows it.
     if (cmds[scriptPos_].kind == ScriptCommand::Frame) return;
     const ScriptCommand& c = cmds[scriptPos_++];
+    if (menuActive_ && menuScriptCommand(c)) continue;
     Event e;
     e.x = mouseX_;
     e.y = mouseY_;
@@ -855,6 +868,8 @@ SDL_Rect Host::letterbox() const {
 SDL_Rect Host::letterbox(int ow, int oh) const {
   double scale = std::min(static_cast<double>(ow) / config_.width,
                           static_cast<double>(oh) / config_.height);
+  // Whole multiples only, where the window holds at least the picture itself.
+  if (scaling_ == Scaling::Whole && scale >= 1) scale = std::floor(scale);
   if (scale <= 0) scale = 1;
   SDL_Rect r;
   r.w = static_cast<int>(std::lround(config_.width * scale));
@@ -932,7 +947,7 @@ void withoutMidFrameYield(Show show) {
 void Host::present() {
   if (!renderer_) return;
   for (const auto& shot : pendingShots_)
-    if (!saveScreenshot(shot)) std::fprintf(stderr, "script: cannot save shot %s\n", shot.c_str());
+    if (!saveScriptShot(shot)) std::fprintf(stderr, "script: cannot save shot %s\n", shot.c_str());
   pendingShots_.clear();
   if (canvasSurface_) {
     showCanvasSurface();
@@ -943,7 +958,9 @@ void Host::present() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   const SDL_Rect r = letterbox();
   SDL_RenderClear(renderer_);
+  SDL_SetTextureScaleMode(canvas_, smoothFor(r) ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   SDL_RenderCopy(renderer_, canvas_, nullptr, &r);
+  drawHint(nullptr, r);
   withoutMidFrameYield([this] { SDL_RenderPresent(renderer_); });
   bindCanvas();
 }
@@ -980,10 +997,12 @@ void Host::showCanvasSurface() {
     barsH_ = ws->h;
     barsFor_ = r;
   }
-  if (!stretch_.copy(*canvasSurface_, *ws, r)) {
-    SDL_Rect at = r;
+  // A picture shrunk into a small window keeps its thin lines when smoothed.
+  SDL_Rect at = r;
+  if (!(smoothFor(r) && SDL_SoftStretchLinear(canvasSurface_, nullptr, ws, &at) == 0) &&
+      !stretch_.copy(*canvasSurface_, *ws, r))
     SDL_BlitScaled(canvasSurface_, nullptr, ws, &at);
-  }
+  drawHint(ws, r);
 #ifdef __EMSCRIPTEN__
   if (web::showPicture(ws)) return;
 #endif
@@ -1013,8 +1032,7 @@ bool Host::mouseHeld(int button) const {
   return button >= 1 && button <= 3 && ((mouseButtons_ | padButtons_ | mouseLatch_) & (1 << (button - 1))) != 0;
 }
 
-void Host::startTextInput() { SDL_StartTextInput(); }
-void Host::stopTextInput() { SDL_StopTextInput(); }
+// startTextInput and stopTextInput are in menu_run.cpp: they bring out the on-screen keyboard.
 
 void Host::setTitle(const std::string& utf8) {
   config_.title = utf8;

@@ -71,6 +71,8 @@ struct Pending {
   bool pending = false;
   double time = 0;      // engine time it arrived, ms
   uint64_t readIn = 0;  // the callback that read it (0: not read yet)
+  bool asked = false;   // its key's held state was asked meanwhile (Key_Down)
+  uint64_t heldAsks = 0;  // Engine::heldAsks when it arrived
 };
 
 struct Engine {
@@ -90,6 +92,7 @@ struct Engine {
   // Input. Presses are reported once (see input.cpp).
   uint64_t callback = 0;  // id of the registered procedure or timer running now
   std::array<Pending, 256> keyPress{};
+  uint64_t heldAsks = 0;  // Key_Down calls so far: the game reads keys on this screen
   std::array<Pending, 4> mousePress{}, mouseClick{};  // by button 1..3
   Pending wheelUp, wheelDown;
   // Keys and buttons that went down since the game last looked: held for Key_Down and

@@ -18,11 +18,14 @@ namespace omega {
 namespace {
 
 constexpr double kPressLifetimeMs = 50;
+constexpr size_t kEscape = 27;  // VK_ESCAPE
 
 void arrive(Pending& p, double now) {
   p.pending = true;
   p.time = now;
   p.readIn = 0;
+  p.asked = false;
+  p.heldAsks = engine().heldAsks;
 }
 
 bool take(Pending& p) {
@@ -115,6 +118,13 @@ void inputFrameStart() {
 void inputFrameEnd() {
   Engine& e = engine();
   double now = nowMs();
+  // An Escape that nothing in the game read, on a screen where the game reads the keys held
+  // (playing, not a logo or a screen that waits), means nothing there: it opens the player's
+  // menu (Kimbrel's game has no other way out).
+  Pending& esc = e.keyPress[kEscape];
+  if (e.host && esc.pending && esc.readIn == 0 && !esc.asked && e.heldAsks > esc.heldAsks &&
+      now - esc.time >= kPressLifetimeMs - 1e-6)
+    e.host->openMenu();
   for (auto& p : e.keyPress) expire(p, now);
   for (auto& p : e.mousePress) expire(p, now);
   for (auto& p : e.mouseClick) expire(p, now);
@@ -135,6 +145,8 @@ extern "C" {
 
 bool Key_Down(int32_t key) {
   Engine& e = engine();
+  ++e.heldAsks;
+  if (key > 0 && key < 256 && e.keyPress[static_cast<size_t>(key)].pending) e.keyPress[static_cast<size_t>(key)].asked = true;
   return e.host && key > 0 && key < 256 && (e.host->vkHeld(key) || e.keyTap[static_cast<size_t>(key)].pending);
 }
 

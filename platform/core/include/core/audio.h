@@ -44,6 +44,8 @@ class Audio {
   static void stopMusic();
   static bool musicPlaying();
   static void setMusicVolume(float volume);  // 0..1
+  // The player's music volume (0..1), on top of what the game sets with setMusicVolume.
+  static void setMusicScale(float scale);
 };
 
 }  // namespace core

@@ -41,6 +41,7 @@
 
 #include "core/pad.h"
 #include "core/recorder.h"
+#include "core/settings.h"
 #include "core/stretch.h"
 
 namespace core {
@@ -80,6 +81,7 @@ struct HostConfig {
 };
 
 class Script;
+struct ScriptCommand;
 
 class Host {
  public:
@@ -102,6 +104,7 @@ class Host {
   void present();
 
   SDL_Renderer* renderer() const { return renderer_; }
+  SDL_Window* window() const { return window_; }
   // SDL's software renderer draws (always into the host's own canvas: see canvasSurface()).
   bool software() const { return canvasSurface_ != nullptr; }
   SDL_Texture* canvas() const { return canvas_; }  // null when the host owns the pixels
@@ -158,9 +161,39 @@ class Host {
   // Saves the canvas as it is now (at game resolution) as PNG. False on failure.
   bool saveScreenshot(const std::string& path);
 
+  // The player's menu (core/menu.h; menu_run.cpp). F1, the controller's Guide button and, with
+  // the setting on, the window's losing focus open it; so does openMenu() (an engine's Escape
+  // that the game gives no meaning). It opens inside the next frame(), which returns only once
+  // it is closed: the game's clock (nowMs), input and sound stand still meanwhile, and the game
+  // goes on from the same frame. The player's settings ($XDG_CONFIG_HOME/tarvost/<Game>/
+  // settings.ini, none under a script) and the key table (keys.txt beside the program) are
+  // read in open().
+  void openMenu() { menuWanted_ = true; }
+  bool menuActive() const { return menuActive_; }
+  const Settings& settings() const;
+
  private:
   void pollSdl();
   void applyScript();
+  // The menu's part of the host (menu_run.cpp).
+  struct MenuState;
+  void menuLoadSettings();
+  void menuStart();
+  void menuStop();
+  void keyboardKey(int scancode, bool down, bool repeat);
+  bool menuEvent(const SDL_Event& ev);
+  bool menuScriptCommand(const ScriptCommand& c);
+  void menuAfterInput();
+  void runMenu();
+  void drawMenuFrame();
+  void drawHint(SDL_Surface* ws, const SDL_Rect& r);
+  void applyMenuSettings(unsigned changes);
+  void resyncPads();
+  bool oskPad(int button, bool down);  // true: the on-screen keyboard took the button
+  void oskFrameStart();
+  bool saveScriptShot(const std::string& path);  // the canvas, with the on-screen keyboard when out
+  bool smoothFor(const SDL_Rect& r) const;
+  double scriptMs() const;
   void record(const Event& e);
   void injectKey(int scancode, bool down);
   // Advances the frame clock (virtual or recorded) by one frame: `us` microseconds when given,
@@ -254,6 +287,18 @@ class Host {
   std::array<float, PadMapper::kAxes> padAxisNow_{};  // latest values this frame (recorder)
   int warpX_ = -1, warpY_ = -1;         // where the pointer warped the system cursor
   bool padDirty_ = false;               // the script moved its controller this frame
+
+  // The menu.
+  std::unique_ptr<MenuState> menu_;
+  bool menuWanted_ = false;   // opens at the end of this frame()
+  bool menuActive_ = false;   // open: input goes to it
+  uint64_t menuFrames_ = 0;   // frames it was open under a script (script time, not game time)
+  Scaling scaling_ = Scaling::Auto;
+  KeyRemap remap_;
+  PadMap padDefaults_;        // the controller table as shipped, before the player's bindings
+  bool textActive_ = false;   // the game takes typed text (startTextInput)
+  bool lastFromPad_ = false;  // the last press came from a controller
+  std::vector<int> oskRelease_;  // keys the on-screen keyboard pressed, let go next frame
 };
 
 }  // namespace core

@@ -28,12 +28,14 @@ export async function launch({ width = 1280, height = 900, preferences = null } 
   let stderr = '';
   proc.stderr.on('data', (d) => { stderr += d; });
   const portFile = path.join(profile, 'DevToolsActivePort');
-  for (let i = 0; i < 300 && !existsSync(portFile); ++i) await sleep(100);
-  if (!existsSync(portFile)) {
+  // The file can be there before its port is written in it (a busy machine shows it).
+  const readPort = () => (existsSync(portFile) ? readFileSync(portFile, 'utf8').split('\n')[0].trim() : '');
+  let port = '';
+  for (let i = 0; i < 300 && !/^[0-9]+$/.test(port = readPort()); ++i) await sleep(100);
+  if (!/^[0-9]+$/.test(port)) {
     proc.kill('SIGKILL');
     throw new Error('chromium did not start:\n' + stderr.slice(-2000));
   }
-  const port = readFileSync(portFile, 'utf8').split('\n')[0];
   let target;
   for (let i = 0; i < 50 && !target; ++i) {
     const list = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();

@@ -33,6 +33,7 @@
 #include "Canvas.h"
 #include "Cp1251.h"
 #include "MapsFolder.h"
+#include "RozidizLevel.h"
 #include "ScreenControl.h"
 
 namespace {
@@ -194,6 +195,11 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
                                &TFormEdit::NFileOpenClick);
   NFileSave = NFile->addAction("Save", QKeySequence(Qt::CTRL | Qt::Key_S), this,
                                &TFormEdit::NFileSaveClick);
+  NFile->addSeparator();
+  NImportLevel = NFile->addAction("Import rozidiz level...", this, &TFormEdit::NImportLevelClick);
+  NImportLevel->setObjectName("NImportLevel");
+  NExportLevel = NFile->addAction("Export rozidiz level...", this, &TFormEdit::NExportLevelClick);
+  NExportLevel->setObjectName("NExportLevel");
   NFile->addSeparator();
   NExit = NFile->addAction("Exit", QKeySequence(Qt::Key_Escape), this, &TFormEdit::NExitClick);
   NEdit = MainMenu1->addMenu("Edit");
@@ -518,7 +524,80 @@ void TFormEdit::LoadMap(const QString& fileName) {
   }
 }
 
+void TFormEdit::ImportLevel(const QString& terFile) {
+  std::vector<uint8_t> bytes;
+  const FileResult res = ReadWholeFile(QFile::encodeName(terFile).toStdString(), bytes);
+  if (!res.Ok) {
+    ShowMessage(FileMessage(terFile, "") + QString::fromLocal8Bit(ReadFailure(res).c_str()));
+    return;
+  }
+  TerLevel level;
+  std::string why;
+  if (!DecodeTer(bytes, level, &why)) {
+    ShowMessage(FileMessage(terFile, " is not a whole rozidiz level: ") + QString::fromStdString(why));
+    return;
+  }
+  AsdHeader header;
+  TOpenedMap map;
+  LevelToMap(level, header, map.Meshes);
+  map.StartPoint = header.StartPoint;
+  map.FinishPoint = header.FinishPoint;
+  map.Name = QFileInfo(terFile).completeBaseName().left(static_cast<int>(kAsdMaxName));
+  map.Scale = EditScale->text();
+  drag_ = {};
+  // New work, tied to no map file: Save asks for a name.
+  Push(OpenCommand(*this, std::move(map)));
+  ++fieldSerial_;
+  UpdateTitle();
+  XBox->Clear(Qt::black);
+  Redraw();
+  XBox->Present();
+}
+
+bool TFormEdit::ExportLevel(const QString& terFile) {
+  if (!PointIsSet(StartPoint) || !PointIsSet(FinishPoint)) {
+    ShowMessage(QStringLiteral("A rozidiz level needs a start and a finish (its pad): set both first "
+                               "(right-click, Set Start and Set Finish)."));
+    return false;
+  }
+  AsdHeader header;
+  header.StartPoint = StartPoint;
+  header.FinishPoint = FinishPoint;
+  int outside = 0;
+  const TerLevel level = MapToLevel(header, Meshes, &outside);
+  const FileResult res = WriteFileAtomic(QFile::encodeName(terFile).toStdString(), EncodeTer(level));
+  if (!res.Ok) {
+    ShowMessage(FileMessage(terFile, res.Created ? " not saved (" : " not create") +
+                (res.Created ? QString::fromLocal8Bit(res.Error.c_str()) + ")" : QString()));
+    return false;
+  }
+  QString note = QStringLiteral("Level written: %1 segments in %2 groups")
+                     .arg(level.SegmentCount())
+                     .arg(level.Groups.size());
+  if (outside > 0) note += QStringLiteral("; %1 segment ends lie outside the 800 x 600 field").arg(outside);
+  statusBar()->showMessage(note, 8000);
+  if (outside > 0) ShowMessage(note + ".");
+  return true;
+}
+
 // ---- Menu commands ----
+
+void TFormEdit::NImportLevelClick() {
+  if (!MayDiscardChanges()) return;
+  const QString file = QFileDialog::getOpenFileName(this, "Import rozidiz level", MapsDir,
+                                                    "rozidiz level (*.ter)", nullptr,
+                                                    QFileDialog::DontUseNativeDialog);
+  if (!file.isEmpty()) ImportLevel(file);
+}
+
+void TFormEdit::NExportLevelClick() {
+  QString suggested = MapsDir;
+  if (!FileName.isEmpty()) suggested = QFileInfo(FileName).path() + "/" + QFileInfo(FileName).completeBaseName() + ".ter";
+  const QString file = QFileDialog::getSaveFileName(this, "Export rozidiz level", suggested,
+                                                    "rozidiz level (*.ter)", nullptr,
+                                                    QFileDialog::DontUseNativeDialog);
+  if (!file.isEmpty()) ExportLevel(file);
+}
 
 void TFormEdit::NFileOpenClick() {
   if (!MayDiscardChanges()) return;

@@ -63,6 +63,8 @@ class TFormEdit : public QMainWindow {
   QMenu* NFile;
   QAction* NFileOpen;
   QAction* NFileSave;
+  QAction* NImportLevel;
+  QAction* NExportLevel;
   QAction* NExit;
   QMenu* NEdit;
   QAction* NUndo;
@@ -112,6 +114,11 @@ class TFormEdit : public QMainWindow {
 
   bool SaveMap(const QString& fileName);  // false when the file was not written
   void LoadMap(const QString& fileName);
+  // rozidiz levels (RozidizLevel): an import replaces the map, undoably, by new unsaved work;
+  // an export writes the level crash-safely. Problems are shown as messages; false when no
+  // level was written (no start, no finish, a failed write).
+  void ImportLevel(const QString& terFile);
+  bool ExportLevel(const QString& terFile);
   void ClearMap();
   void AddSkyMesh();
   void Redraw();
@@ -133,6 +140,8 @@ class TFormEdit : public QMainWindow {
   void TimerBeginTimer();
   void NFileOpenClick();
   void NFileSaveClick();
+  void NImportLevelClick();
+  void NExportLevelClick();
   void NExitClick();
   void NClearClick();
   void TexBoxEnter();

@@ -2,6 +2,9 @@
 // Clear, Save and Open through the file dialogs, the bytes written, damaged files, shortcuts.
 #include <cmath>
 
+#include <QUndoStack>
+
+#include "RozidizLevel.h"
 #include "form_fixture.h"
 
 class FormTest : public FormFixture {
@@ -313,6 +316,55 @@ class FormTest : public FormFixture {
     QVERIFY(form_->isVisible());
     Key(Qt::Key_Escape);
     QVERIFY(!form_->isVisible());
+  }
+
+  // A rozidiz level imported as a map (one undoable step, new unsaved work) and exported back.
+  void importsAndExportsARozidizLevel() {
+    QStringList messages;
+    form_->MessageHook = [&](const QString& m) { messages << m; };
+    const TerLevel level{120, 80, 600, 500,
+                         {{{0, 500, 300, 520}, {300, 520, 800, 500}},                  // ground: open
+                          {{400, 200, 450, 200}, {450, 200, 420, 250}, {420, 250, 400, 200}}}};  // a rock
+    const QString ter = AppDir() + "/Maps/level.ter", out = AppDir() + "/Maps/back.ter";
+    const auto bytes = EncodeTer(level);
+    QFile f(ter);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    f.close();
+    // Without a start and a finish there is no level to write.
+    QVERIFY(!form_->ExportLevel(out));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(!QFile::exists(out));
+
+    form_->ImportLevel(ter);
+    QCOMPARE(form_->Meshes.size(), size_t(2));
+    QVERIFY(IsOpenMesh(*form_->Meshes[0]) && !IsOpenMesh(*form_->Meshes[1]));
+    QCOMPARE(form_->Meshes[1]->Points, (std::vector<TVec>{{400, 200}, {450, 200}, {420, 250}}));
+    QCOMPARE(form_->StartPoint, (TVec{120, 80}));
+    QCOMPARE(form_->FinishPoint, (TVec{600, 500}));
+    QCOMPARE(form_->EditName->text(), QString("level"));
+    QVERIFY(form_->FileName.isEmpty() && form_->Modified());
+    QVERIFY(form_->ExportLevel(out));
+    TerLevel back;
+    std::string why;
+    QFile g(out);
+    QVERIFY(g.open(QIODevice::ReadOnly));
+    const QByteArray b = g.readAll();
+    QVERIFY(DecodeTer(std::span(reinterpret_cast<const uint8_t*>(b.data()), static_cast<size_t>(b.size())), back, &why));
+    QCOMPARE(back.Groups, level.Groups);
+    QCOMPARE(messages.size(), 1);
+    // Undo brings back the map the import replaced.
+    form_->UndoStack->undo();
+    QCOMPARE(form_->Meshes.size(), size_t(1));
+    QVERIFY(IsSkyMesh(*form_->Meshes[0]));
+    // A damaged level changes nothing and says why.
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), 30);
+    f.close();
+    form_->ImportLevel(ter);
+    QCOMPARE(messages.size(), 2);
+    QVERIFY(messages.last().contains("not a whole rozidiz level"));
+    QCOMPARE(form_->Meshes.size(), size_t(1));
   }
 };
 

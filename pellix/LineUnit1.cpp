@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QPainter>
 #include <QScreen>
@@ -49,6 +50,11 @@ constexpr int kMarkerGrab = 10;     // area pixels from a marker's centre that g
 QColor ToQColor(TColor4 c) { return QColor(c.R, c.G, c.B); }
 std::string ToFileText(const QString& s) { return Utf8ToCp1251(s.toUtf8().toStdString()); }
 QString FromFileText(const std::string& s) { return QString::fromStdString(Cp1251ToUtf8(s)); }
+
+// Where Play and the proof check fly: a folder of this process's own, removed at the end.
+QString PlayFolder() {
+  return QDir::temp().filePath(QStringLiteral("pellix-play-%1").arg(QCoreApplication::applicationPid()));
+}
 
 QString FileMessage(const QString& fileName, const char* what) {
   return QStringLiteral("Error : File \"%1\"%2").arg(fileName, QLatin1String(what));
@@ -225,6 +231,19 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
     UpdateStatus();
   });
   NZoomReset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+  NFitMap = NView->addAction("Fit Map", this, &TFormEdit::FitMap);
+  NFitMap->setObjectName("NFitMap");
+  NFitMap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_9));
+  NView->addSeparator();
+  NRozidizField = NView->addAction("rozidiz Field", this, [this] {
+    Redraw();
+    XBox->Present();
+  });
+  NRozidizField->setObjectName("NRozidizField");
+  NRozidizField->setCheckable(true);
+  NPlay = NView->addAction("Play in rozidiz", this, [this] { PlayInRozidiz(); });
+  NPlay->setObjectName("NPlay");
+  NPlay->setShortcut(QKeySequence(Qt::Key_F5));
 
   PopupMenu = new QMenu(this);
   PopupMenu->setObjectName("PopupMenu");
@@ -274,6 +293,7 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
   StatusMesh = label("StatusMesh", 220);
   StatusZoom = label("StatusZoom", 80);
   StatusFile = label("StatusFile", 0, true);
+  StatusProof = label("StatusProof", 0, true);
 
   connect(XBox, &TScreenControl::MouseDown, this, &TFormEdit::FormMouseDown);
   connect(XBox, &TScreenControl::MouseMove, this, &TFormEdit::FormMouseMove);
@@ -299,6 +319,7 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
 
 TFormEdit::~TFormEdit() {
   qApp->removeEventFilter(popupEscape_);
+  QDir(PlayFolder()).removeRecursively();
   // Hiding the window as it goes takes the focus from a field, whose signals would reach this
   // half-destroyed form: from here on it hears nothing.
   for (QObject* child : findChildren<QObject*>()) {
@@ -430,6 +451,7 @@ void TFormEdit::UpdateStatus() {
   else
     StatusMesh->clear();
   StatusZoom->setText(QStringLiteral("Zoom %1%").arg(View.Zoom * 100, 0, 'g', 4));
+  StatusProof->setText(ProofState);
 }
 
 void TFormEdit::FieldEdited(QLineEdit* edit, QString& last, const QString& text, const QString& what) {
@@ -482,6 +504,15 @@ bool TFormEdit::SaveMap(const QString& fileName) {
     FileName = fileName;
     UndoStack->setClean();
     UpdateTitle();
+    // A landing flight of the map before it had a file is its proof now.
+    if (!PendingProof.isEmpty()) {
+      const QByteArray proof = PendingProof.toUtf8();
+      if (WriteFileAtomic(QFile::encodeName(fileName + ".run").toStdString(),
+                          std::span(reinterpret_cast<const uint8_t*>(proof.data()), static_cast<size_t>(proof.size())))
+              .Ok)
+        PendingProof.clear();
+    }
+    CheckProof();
   }
   return res.Ok;
 }
@@ -516,6 +547,8 @@ void TFormEdit::LoadMap(const QString& fileName) {
   // changed work.
   if (doc.Status != AsdStatus::Damaged) UndoStack->setClean();
   UpdateTitle();
+  PendingProof.clear();
+  CheckProof();
   if (doc.Status == AsdStatus::NotIdentified) {
     ShowMessage(FileMessage(fileName, " not identify"));
   } else if (doc.Status == AsdStatus::Damaged) {
@@ -578,6 +611,138 @@ bool TFormEdit::ExportLevel(const QString& terFile) {
   statusBar()->showMessage(note, 8000);
   if (outside > 0) ShowMessage(note + ".");
   return true;
+}
+
+bool TFormEdit::ForRozidiz() const {
+  return (NRozidizField && NRozidizField->isChecked()) || IsRozidizMap(Meshes);
+}
+
+void TFormEdit::FitMap() {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  const auto take = [&](TVec p) {
+    x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
+  };
+  for (const auto& m : Meshes)
+    if (!IsSkyMesh(*m))
+      for (const TVec& p : m->Points) take(p);
+  if (PointIsSet(StartPoint)) take(StartPoint);
+  if (PointIsSet(FinishPoint)) take(FinishPoint);
+  if (ForRozidiz()) take({0, 0}), take({double(kFieldWidth), double(kFieldHeight)});
+  if (x0 > x1) {  // nothing drawn: the sky mesh, or nothing at all
+    for (const auto& m : Meshes)
+      for (const TVec& p : m->Points) take(p);
+  }
+  if (x0 > x1) return;
+  constexpr double kMargin = 20;  // area pixels around the map
+  const double w = std::max(1.0, x1 - x0), h = std::max(1.0, y1 - y0);
+  const double zoom = std::clamp(std::min((XBox->width() - 2 * kMargin) / w, (XBox->height() - 2 * kMargin) / h),
+                                 kMinZoom, kMaxZoom);
+  View.Zoom = zoom;
+  View.Origin = {(x0 + x1) / 2 - XBox->width() / 2.0 / zoom, (y0 + y1) / 2 - XBox->height() / 2.0 / zoom};
+  Redraw();
+  XBox->Present();
+  UpdateStatus();
+}
+
+bool TFormEdit::PlayInRozidiz() {
+  QString exe = RozidizExe;
+  if (exe.isEmpty()) {
+    // Installed, rozidiz lies beside Pellix; in the build tree in its own folder beside Pellix's.
+    const QDir bin(QCoreApplication::applicationDirPath());
+    for (const QString& c : {bin.filePath("rozidiz"), bin.filePath("../rozidiz/rozidiz")})
+      if (QFileInfo(c).isExecutable()) {
+        exe = QFileInfo(c).absoluteFilePath();
+        break;
+      }
+  }
+  if (exe.isEmpty()) {
+    ShowMessage(QStringLiteral("Play needs rozidiz, which is not beside Pellix."));
+    return false;
+  }
+  QDir(PlayFolder()).removeRecursively();
+  const QString set = PlayFolder() + "/set";
+  QDir().mkpath(set);
+  if (!ExportLevel(set + "/0.ter")) return false;
+  auto* game = new QProcess(this);
+  game->setObjectName("RozidizPlay");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // A user folder of the flight's own: the player's pilots, settings and bindings stay out.
+  env.insert("XDG_DATA_HOME", PlayFolder() + "/data");
+  env.insert("XDG_CONFIG_HOME", PlayFolder() + "/config");
+  env.insert("PLATFORM_RECORD", PlayFolder() + "/flight.run");
+  env.remove("PLATFORM_SCRIPT");
+  game->setProcessEnvironment(env);
+  game->setProgram(exe);
+  game->setArguments({"--levels", set, "--test-pilot"});
+  const QString map = FileName;
+  connect(game, &QProcess::finished, this, [this, game, map](int code, QProcess::ExitStatus how) {
+    game->deleteLater();
+    QFile flight(PlayFolder() + "/flight.run");
+    if (how != QProcess::NormalExit || code != 0 || !flight.open(QIODevice::ReadOnly)) {
+      statusBar()->showMessage(code == 3 ? QStringLiteral("The flight did not land; the proof is as it was.")
+                                         : QStringLiteral("rozidiz ended without a landing."),
+                               8000);
+      return;
+    }
+    const QByteArray proof = flight.readAll();
+    if (map.isEmpty() || map != FileName) {
+      PendingProof = QString::fromUtf8(proof);
+      statusBar()->showMessage(QStringLiteral("Landed. Save the map to keep the flight as its proof."), 8000);
+    } else {
+      const std::string target = QFile::encodeName(map + ".run").toStdString();
+      const FileResult res = WriteFileAtomic(target, std::span(reinterpret_cast<const uint8_t*>(proof.data()),
+                                                               static_cast<size_t>(proof.size())));
+      if (!res.Ok) ShowMessage(FileMessage(map + ".run", " not saved (") + QString::fromLocal8Bit(res.Error.c_str()) + ")");
+    }
+    ProofState = QStringLiteral("Proof: lands");
+    UpdateStatus();
+  });
+  game->start();
+  if (!game->waitForStarted(5000)) {
+    ShowMessage(QStringLiteral("rozidiz could not be started: ") + game->errorString());
+    game->deleteLater();
+    return false;
+  }
+  statusBar()->showMessage(QStringLiteral("Flying in rozidiz: land on the pad to keep the flight as the map's proof."));
+  return true;
+}
+
+void TFormEdit::CheckProof() {
+  ProofState.clear();
+  if (FileName.isEmpty() || !QFileInfo::exists(FileName + ".run")) {
+    if (!FileName.isEmpty() && ForRozidiz()) ProofState = QStringLiteral("No proof yet (F5 plays)");
+    UpdateStatus();
+    return;
+  }
+  QString exe = RozidizExe;
+  if (exe.isEmpty()) {
+    const QDir bin(QCoreApplication::applicationDirPath());
+    for (const QString& c : {bin.filePath("rozidiz"), bin.filePath("../rozidiz/rozidiz")})
+      if (QFileInfo(c).isExecutable()) exe = QFileInfo(c).absoluteFilePath();
+  }
+  if (exe.isEmpty()) return;
+  const QString set = PlayFolder() + "/verify";
+  QDir(set).removeRecursively();
+  QDir().mkpath(set);
+  if (!PointIsSet(StartPoint) || !PointIsSet(FinishPoint)) return;
+  AsdHeader header;
+  header.StartPoint = StartPoint;
+  header.FinishPoint = FinishPoint;
+  const auto level = EncodeTer(MapToLevel(header, Meshes));
+  if (!WriteFileAtomic(QFile::encodeName(set + "/0.ter").toStdString(), level).Ok ||
+      !QFile::copy(FileName + ".run", set + "/0.ter.run"))
+    return;
+  ProofState = QStringLiteral("Proof: checking...");
+  UpdateStatus();
+  auto* check = new QProcess(this);
+  check->setObjectName("RozidizVerify");
+  connect(check, &QProcess::finished, this, [this, check](int code, QProcess::ExitStatus how) {
+    check->deleteLater();
+    ProofState = how == QProcess::NormalExit && code == 0 ? QStringLiteral("Proof: lands")
+                                                          : QStringLiteral("Proof: no longer lands");
+    UpdateStatus();
+  });
+  check->start(exe, {"--verify", set});
 }
 
 // ---- Menu commands ----
@@ -996,6 +1161,29 @@ void TFormEdit::Redraw() {
   const QRect area = XBox->Bitmap().rect().adjusted(-8, -8, 8, 8);  // a dot's reach
   const auto S = [this](TVec m) { return View.ToScreen(m); };
   const auto dot = [&](TVec s) { return area.contains(PixelRound(s.X), PixelRound(s.Y)); };
+  const auto P = [&](TVec m) {
+    const TVec s = S(m);
+    return QPoint(PixelRound(s.X), PixelRound(s.Y));
+  };
+  if (ForRozidiz()) {
+    // The play field's outline, and the pad as the game marks it: a red cross 40 pixels wide.
+    c.Pen = QColor(96, 96, 112);
+    const TVec corners[] = {{0, 0}, {kFieldWidth, 0}, {kFieldWidth, kFieldHeight}, {0, kFieldHeight}};
+    for (int i = 0; i < 4; ++i) c.Line(P(corners[i]), P(corners[(i + 1) % 4]));
+    if (PointIsSet(FinishPoint)) {
+      const TVec f = FinishPoint;
+      c.Pen = QColor(255, 0, 0);
+      c.Line(P({f.X - 20, f.Y - 20}), P({f.X + 20, f.Y + 20}));
+      c.Line(P({f.X - 20, f.Y + 20}), P({f.X + 20, f.Y - 20}));
+    }
+    if (PointIsSet(StartPoint)) {
+      // The craft as it is built at the start: the balloon, and the cart 31 pixels below it.
+      c.Brush.reset();
+      c.Pen = QColor(255, 255, 255);
+      c.Circle(P(StartPoint), std::max(2, PixelRound(16 * View.Zoom)));
+      c.Line(P(StartPoint), P({StartPoint.X, StartPoint.Y + 31}));
+    }
+  }
   for (const auto& mesh : Meshes) {
     const auto& pts = mesh->Points;
     if (pts.empty()) continue;

@@ -75,6 +75,9 @@ class TFormEdit : public QMainWindow {
   QAction* NZoomIn;
   QAction* NZoomOut;
   QAction* NZoomReset;
+  QAction* NFitMap;
+  QAction* NRozidizField;  // checked: the map is a rozidiz level (also when a mesh is open)
+  QAction* NPlay;          // F5: the map flown in rozidiz as a one-level set
   QMenu* PopupMenu;
   QAction* NTex;
   QAction* NInvNormal;
@@ -111,6 +114,7 @@ class TFormEdit : public QMainWindow {
   QLabel* StatusMesh;    // the picked mesh (or the one being drawn)
   QLabel* StatusZoom;
   QLabel* StatusFile;
+  QLabel* StatusProof;
 
   bool SaveMap(const QString& fileName);  // false when the file was not written
   void LoadMap(const QString& fileName);
@@ -119,6 +123,21 @@ class TFormEdit : public QMainWindow {
   // level was written (no start, no finish, a failed write).
   void ImportLevel(const QString& terFile);
   bool ExportLevel(const QString& terFile);
+  // The map is meant for rozidiz: the field, the pad and the start are drawn.
+  bool ForRozidiz() const;
+  // Zooms and pans so that every point, the start and the finish (and the field, for a rozidiz
+  // map) are in view.
+  void FitMap();
+  // Play: exports the map into a set of its own, starts rozidiz on it as a test pilot, records
+  // the flight; a landing flight becomes the map's proof (MAP.ASD.run, written when the map has
+  // a file, else with its next save). False when rozidiz could not be started.
+  bool PlayInRozidiz();
+  // The proof's state for the status bar: checked with rozidiz --verify when a map is opened,
+  // saved or played.
+  void CheckProof();
+  QString ProofState;     // "", "Proof: lands", ...
+  QString PendingProof;   // a landing flight of a map that has no file yet
+  QString RozidizExe;     // the rozidiz program Play starts; found beside Pellix when empty
   void ClearMap();
   void AddSkyMesh();
   void Redraw();

@@ -1166,15 +1166,23 @@ void TFormEdit::Redraw() {
     return QPoint(PixelRound(s.X), PixelRound(s.Y));
   };
   if (ForRozidiz()) {
-    // The play field's outline, and the pad as the game marks it: a red cross 40 pixels wide.
+    // The play field's outline, the pad and the craft at the start.
     c.Pen = QColor(96, 96, 112);
     const TVec corners[] = {{0, 0}, {kFieldWidth, 0}, {kFieldWidth, kFieldHeight}, {0, kFieldHeight}};
     for (int i = 0; i < 4; ++i) c.Line(P(corners[i]), P(corners[(i + 1) % 4]));
     if (PointIsSet(FinishPoint)) {
+      // As the game marks the pad: a red ring round where the cart's centre lands (16 pixels),
+      // a cross inside it.
+      constexpr double kLand = 16, kArm = kLand * 0.70710678;
       const TVec f = FinishPoint;
       c.Pen = QColor(255, 0, 0);
-      c.Line(P({f.X - 20, f.Y - 20}), P({f.X + 20, f.Y + 20}));
-      c.Line(P({f.X - 20, f.Y + 20}), P({f.X + 20, f.Y - 20}));
+      for (int i = 0; i < 32; ++i) {
+        const double a0 = 2 * M_PI * i / 32, a1 = 2 * M_PI * (i + 1) / 32;
+        c.Line(P({f.X + kLand * std::cos(a0), f.Y + kLand * std::sin(a0)}),
+               P({f.X + kLand * std::cos(a1), f.Y + kLand * std::sin(a1)}));
+      }
+      c.Line(P({f.X - kArm, f.Y - kArm}), P({f.X + kArm, f.Y + kArm}));
+      c.Line(P({f.X - kArm, f.Y + kArm}), P({f.X + kArm, f.Y - kArm}));
     }
     if (PointIsSet(StartPoint)) {
       // The craft as it is built at the start: the balloon, and the cart 31 pixels below it.
@@ -1188,11 +1196,13 @@ void TFormEdit::Redraw() {
     const auto& pts = mesh->Points;
     if (pts.empty()) continue;
     const QColor pen = mesh.get() == CurrentMesh ? kOrange : ToQColor(mesh->Color);
+    // An open mesh (a rozidiz level's ground) has no closing edge.
+    const bool open = IsOpenMesh(*mesh);
     TVec prev = S(pts.back());
-    for (const TVec& p : pts) {
-      const TVec q = S(p);
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const TVec q = S(pts[i]);
       c.Pen = pen;
-      DrawEdgeWithNormal(c, prev, q);
+      if (!open || i > 0) DrawEdgeWithNormal(c, prev, q);
       if (dot(q)) FillCircle(c, q, 3, Qt::yellow);
       prev = q;
     }

@@ -20,6 +20,7 @@ class PlayTest : public FormFixture {
     TOpenedMap map;
     auto ground = std::make_unique<TMesh>();
     for (TVec p : {TVec{10, 400}, TVec{150, 500}, TVec{650, 500}, TVec{790, 400}}) ground->Add(p);
+    ground->Color = {0, 255, 0, 255};
     SetMeshOpen(*ground, true);
     form_->Meshes.clear();
     form_->Meshes.push_back(std::move(ground));

@@ -18,7 +18,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QInputDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
@@ -241,6 +243,25 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
   });
   NRozidizField->setObjectName("NRozidizField");
   NRozidizField->setCheckable(true);
+  NSnap = NView->addAction("Snap to Grid", this, [this] {
+    Redraw();
+    XBox->Present();
+  });
+  NSnap->setObjectName("NSnap");
+  NSnap->setCheckable(true);
+  NSnap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  GridStep = std::clamp(QSettings("tarvost", "Pellix").value("grid/step", 10.0).toDouble(), 1.0, 400.0);
+  NGridStep = NView->addAction("Grid Step...", this, [this] {
+    bool ok = false;
+    const double step = QInputDialog::getDouble(this, "Grid Step", "Map pixels between grid points:", GridStep, 1,
+                                                400, 0, &ok);
+    if (!ok) return;
+    GridStep = step;
+    QSettings("tarvost", "Pellix").setValue("grid/step", step);
+    Redraw();
+    XBox->Present();
+  });
+  NGridStep->setObjectName("NGridStep");
   NPlay = NView->addAction("Play in rozidiz", this, [this] { PlayInRozidiz(); });
   NPlay->setObjectName("NPlay");
   NPlay->setShortcut(QKeySequence(Qt::Key_F5));
@@ -611,6 +632,11 @@ bool TFormEdit::ExportLevel(const QString& terFile) {
   statusBar()->showMessage(note, 8000);
   if (outside > 0) ShowMessage(note + ".");
   return true;
+}
+
+TVec TFormEdit::Snapped(TVec p) const {
+  if (!NSnap || !NSnap->isChecked() || !(GridStep > 0)) return p;
+  return {std::round(p.X / GridStep) * GridStep, std::round(p.Y / GridStep) * GridStep};
 }
 
 bool TFormEdit::ForRozidiz() const {
@@ -1042,7 +1068,7 @@ TFormEdit::TDrag TFormEdit::HandleAt(QPoint p) {
 
 void TFormEdit::MoveDragged(QPoint p) {
   const TVec delta{(p.x() - drag_.Press.x()) / View.Zoom, (p.y() - drag_.Press.y()) / View.Zoom};
-  const TVec to{std::round(drag_.From.X + delta.X), std::round(drag_.From.Y + delta.Y)};
+  const TVec to = Snapped({std::round(drag_.From.X + delta.X), std::round(drag_.From.Y + delta.Y)});
   if (drag_.Kind == TDrag::Vertex)
     (*drag_.Mesh)[drag_.Index] = to;
   else
@@ -1074,7 +1100,7 @@ void TFormEdit::FormMouseDown(Qt::MouseButton button, int x, int y) {
       return;  // a drag, or a click that acts at the release
     }
   }
-  if (!Picked) Push(AddPointCommand(*this, View.MapPixel({double(x), double(y)})), true);
+  if (!Picked) Push(AddPointCommand(*this, Snapped(View.MapPixel({double(x), double(y)}))), true);
 }
 
 void TFormEdit::FormMouseMove(int x, int y) {
@@ -1128,7 +1154,8 @@ void TFormEdit::FormMouseUp(Qt::MouseButton button, int x, int y) {
     if (d.Kind == TDrag::Pan) return;
     if (!d.Moving) {
       // Only a click: what a press there does.
-      if (!Picked) Push(AddPointCommand(*this, View.MapPixel({double(d.Press.x()), double(d.Press.y())})), true);
+      if (!Picked)
+        Push(AddPointCommand(*this, Snapped(View.MapPixel({double(d.Press.x()), double(d.Press.y())}))), true);
       return;
     }
     if (d.Kind == TDrag::Vertex) {
@@ -1165,6 +1192,18 @@ void TFormEdit::Redraw() {
     const TVec s = S(m);
     return QPoint(PixelRound(s.X), PixelRound(s.Y));
   };
+  if (NSnap && NSnap->isChecked() && GridStep * View.Zoom >= 4) {
+    // The grid's points, where new and dragged points land.
+    const QColor dim(60, 60, 72);
+    const TVec from = View.ToMap({0, 0});
+    const TVec to = View.ToMap({double(XBox->width()), double(XBox->height())});
+    QImage& img = XBox->Bitmap();
+    for (double gy = std::floor(from.Y / GridStep) * GridStep; gy <= to.Y; gy += GridStep)
+      for (double gx = std::floor(from.X / GridStep) * GridStep; gx <= to.X; gx += GridStep) {
+        const QPoint q = P({gx, gy});
+        if (img.rect().contains(q)) img.setPixelColor(q, dim);
+      }
+  }
   if (ForRozidiz()) {
     // The play field's outline, the pad and the craft at the start.
     c.Pen = QColor(96, 96, 112);

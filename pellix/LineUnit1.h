@@ -78,6 +78,10 @@ class TFormEdit : public QMainWindow {
   QAction* NFitMap;
   QAction* NRozidizField;  // checked: the map is a rozidiz level (also when a mesh is open)
   QAction* NPlay;          // F5: the map flown in rozidiz as a one-level set
+  QAction* NSnap;          // Ctrl+G: new and dragged points snap to the grid
+  QAction* NGridStep;
+  double GridStep = 10;    // map pixels between grid lines; kept in Pellix's settings
+  TVec Snapped(TVec p) const;  // p on the nearest grid point while snapping is on
   QMenu* PopupMenu;
   QAction* NTex;
   QAction* NInvNormal;

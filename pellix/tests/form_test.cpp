@@ -366,6 +366,23 @@ class FormTest : public FormFixture {
     QVERIFY(messages.last().contains("not a whole rozidiz level"));
     QCOMPARE(form_->Meshes.size(), size_t(1));
   }
+
+  // With Snap to Grid (Ctrl+G) new points land on the grid; without, where clicked.
+  void snapsNewPointsToTheGrid() {
+    form_->GridStep = 10;
+    QVERIFY(!form_->NSnap->isChecked());
+    form_->NSnap->trigger();
+    QVERIFY(form_->NSnap->isChecked());
+    Click(103, 107);
+    Click(146, 101);
+    form_->NSnap->trigger();
+    Click(133, 158);
+    Move(170, 170);
+    Press(Qt::RightButton, 170, 170);
+    Release(Qt::RightButton, 170, 170);
+    QCOMPARE(form_->Meshes.size(), size_t(2));
+    QCOMPARE(form_->Meshes[1]->Points, (std::vector<TVec>{{100, 110}, {150, 100}, {133, 158}}));
+  }
 };
 
 QTEST_MAIN(FormTest)

@@ -277,6 +277,42 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
   NFinish = PopupMenu->addAction("Set Finish", this, &TFormEdit::NFinishClick);
   PopupMenu->addSeparator();
   NDel = PopupMenu->addAction("Delete", this, &TFormEdit::NDelClick);
+  PopupMenu->addSeparator();
+  NInsertPoint = PopupMenu->addAction("Insert Point", this, [this] { InsertPointAt(CurrentMesh, popupMap_); });
+  NDeletePoint = PopupMenu->addAction("Delete Point", this, [this] { DeletePointNear(CurrentMesh, popupMap_); });
+  NPointXY = PopupMenu->addAction("Point Coordinates...", this, [this] {
+    if (!CurrentMesh || !Picked || CurrentMesh->Points.empty()) return;
+    const auto& pts = CurrentMesh->Points;
+    size_t k = 0;
+    for (size_t i = 1; i < pts.size(); ++i)
+      if (VecLength(VecSub(pts[i], popupMap_)) < VecLength(VecSub(pts[k], popupMap_))) k = i;
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, "Point Coordinates", "X Y (map pixels):", QLineEdit::Normal,
+                                               QStringLiteral("%1 %2").arg(pts[k].X).arg(pts[k].Y), &ok);
+    const QStringList xy = text.simplified().split(' ');
+    bool okX = false, okY = false;
+    if (ok && xy.size() == 2) {
+      const double x = xy[0].toDouble(&okX), y = xy[1].toDouble(&okY);
+      if (okX && okY && std::isfinite(x) && std::isfinite(y)) SetPointNear(CurrentMesh, pts[k], {x, y});
+    }
+  });
+  NMoveMesh = PopupMenu->addAction("Move Mesh...", this, [this] {
+    if (!CurrentMesh || !Picked) return;
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, "Move Mesh", "DX DY (map pixels):", QLineEdit::Normal, "0 0", &ok);
+    const QStringList d = text.simplified().split(' ');
+    bool okX = false, okY = false;
+    if (ok && d.size() == 2) {
+      const double dx = d[0].toDouble(&okX), dy = d[1].toDouble(&okY);
+      if (okX && okY && std::isfinite(dx) && std::isfinite(dy)) MoveMesh(CurrentMesh, {dx, dy});
+    }
+  });
+  NDuplicateMesh = PopupMenu->addAction("Duplicate Mesh", this, [this] { DuplicateMesh(CurrentMesh); });
+  NOpenMesh = PopupMenu->addAction("Open Mesh (rozidiz)", this, [this] {
+    if (CurrentMesh && Picked) SetOpen(CurrentMesh, !IsOpenMesh(*CurrentMesh));
+  });
+  NOpenMesh->setCheckable(true);
+  for (QAction* a : {NInsertPoint, NDeletePoint, NPointXY, NMoveMesh, NDuplicateMesh, NOpenMesh}) a->setEnabled(false);
   NTex->setEnabled(false);
   NInvNormal->setEnabled(false);
   NDel->setEnabled(false);
@@ -948,6 +984,84 @@ void TFormEdit::PopupMenuPopup() {
   NTex->setEnabled(on);
   NInvNormal->setEnabled(on);
   NDel->setEnabled(on);
+  for (QAction* a : {NInsertPoint, NDeletePoint, NPointXY, NMoveMesh, NDuplicateMesh, NOpenMesh}) a->setEnabled(on);
+  NOpenMesh->setChecked(on && IsOpenMesh(*CurrentMesh));
+}
+
+namespace {
+bool InMap(const MeshList& meshes, const TMesh* mesh) {
+  return mesh && std::any_of(meshes.begin(), meshes.end(), [mesh](const auto& m) { return m.get() == mesh; });
+}
+// The distance from p to the segment a-b.
+double SegmentDistance(TVec a, TVec b, TVec p) {
+  const TVec e = VecSub(b, a);
+  const double len2 = e.X * e.X + e.Y * e.Y;
+  double t = len2 > 0 ? ((p.X - a.X) * e.X + (p.Y - a.Y) * e.Y) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return VecLength(VecSub(p, {a.X + t * e.X, a.Y + t * e.Y}));
+}
+}  // namespace
+
+void TFormEdit::InsertPointAt(TMesh* mesh, TVec p) {
+  if (!InMap(Meshes, mesh) || mesh->Points.empty()) return;
+  const auto& pts = mesh->Points;
+  const size_t n = pts.size(), edges = IsOpenMesh(*mesh) ? n - 1 : n;
+  if (edges == 0) return;
+  size_t best = 0;
+  double bestD = 1e300;
+  for (size_t i = 0; i < edges; ++i) {
+    const double d = SegmentDistance(pts[i], pts[(i + 1) % n], p);
+    if (d < bestD) bestD = d, best = i;
+  }
+  std::vector<TVec> next = pts;
+  next.insert(next.begin() + static_cast<long>(best) + 1, Snapped({std::round(p.X), std::round(p.Y)}));
+  Push(SetPointsCommand(*this, mesh, std::move(next), QStringLiteral("Insert Point")));
+}
+
+void TFormEdit::DeletePointNear(TMesh* mesh, TVec p) {
+  if (!InMap(Meshes, mesh)) return;
+  const auto& pts = mesh->Points;
+  if (pts.size() <= (IsOpenMesh(*mesh) ? 2u : 3u)) {
+    statusBar()->showMessage(QStringLiteral("A mesh keeps at least %1 points.").arg(IsOpenMesh(*mesh) ? 2 : 3), 5000);
+    return;
+  }
+  size_t k = 0;
+  for (size_t i = 1; i < pts.size(); ++i)
+    if (VecLength(VecSub(pts[i], p)) < VecLength(VecSub(pts[k], p))) k = i;
+  std::vector<TVec> next = pts;
+  next.erase(next.begin() + static_cast<long>(k));
+  Push(SetPointsCommand(*this, mesh, std::move(next), QStringLiteral("Delete Point")));
+}
+
+void TFormEdit::SetPointNear(TMesh* mesh, TVec p, TVec to) {
+  if (!InMap(Meshes, mesh) || mesh->Points.empty()) return;
+  auto& pts = mesh->Points;
+  size_t k = 0;
+  for (size_t i = 1; i < pts.size(); ++i)
+    if (VecLength(VecSub(pts[i], p)) < VecLength(VecSub(pts[k], p))) k = i;
+  Push(MoveVertexCommand(*this, mesh, static_cast<int>(k), pts[k], to));
+}
+
+void TFormEdit::MoveMesh(TMesh* mesh, TVec delta) {
+  if (!InMap(Meshes, mesh)) return;
+  std::vector<TVec> next = mesh->Points;
+  for (TVec& q : next) q = {q.X + delta.X, q.Y + delta.Y};
+  Push(SetPointsCommand(*this, mesh, std::move(next), QStringLiteral("Move Mesh")));
+}
+
+void TFormEdit::DuplicateMesh(TMesh* mesh) {
+  if (!InMap(Meshes, mesh)) return;
+  auto copy = std::make_unique<TMesh>(*mesh);
+  const double step = NSnap && NSnap->isChecked() ? GridStep : 20;
+  for (TVec& q : copy->Points) q = {q.X + step, q.Y + step};
+  Push(AddMeshCommand(*this, std::move(copy), QStringLiteral("Duplicate Mesh")));
+}
+
+void TFormEdit::SetOpen(TMesh* mesh, bool open) {
+  if (!InMap(Meshes, mesh) || IsOpenMesh(*mesh) == open) return;
+  TMesh marked = *mesh;
+  SetMeshOpen(marked, open);
+  Push(SetTextureCommand(*this, mesh, marked.Texture));
 }
 
 void TFormEdit::NTexClick() {

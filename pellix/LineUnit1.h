@@ -89,6 +89,12 @@ class TFormEdit : public QMainWindow {
   QAction* NStart;
   QAction* NFinish;
   QAction* NDel;
+  QAction* NInsertPoint;
+  QAction* NDeletePoint;
+  QAction* NPointXY;
+  QAction* NMoveMesh;
+  QAction* NDuplicateMesh;
+  QAction* NOpenMesh;
 
   // The document.
   MeshList Meshes;
@@ -129,6 +135,16 @@ class TFormEdit : public QMainWindow {
   bool ExportLevel(const QString& terFile);
   // The map is meant for rozidiz: the field, the pad and the start are drawn.
   bool ForRozidiz() const;
+  // Undoable edits of one mesh, at the map point p (where the popup menu was opened): a point
+  // inserted on the nearest edge, the nearest point deleted (a closed mesh keeps 3, an open
+  // one 2) or put at `to`; the whole mesh moved by delta or copied (the copy offset by a grid
+  // step); the open mark set or cleared.
+  void InsertPointAt(TMesh* mesh, TVec p);
+  void DeletePointNear(TMesh* mesh, TVec p);
+  void SetPointNear(TMesh* mesh, TVec p, TVec to);
+  void MoveMesh(TMesh* mesh, TVec delta);
+  void DuplicateMesh(TMesh* mesh);
+  void SetOpen(TMesh* mesh, bool open);
   // Zooms and pans so that every point, the start and the finish (and the field, for a rozidiz
   // map) are in view.
   void FitMap();

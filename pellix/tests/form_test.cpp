@@ -383,6 +383,39 @@ class FormTest : public FormFixture {
     QCOMPARE(form_->Meshes.size(), size_t(2));
     QCOMPARE(form_->Meshes[1]->Points, (std::vector<TVec>{{100, 110}, {150, 100}, {133, 158}}));
   }
+
+  // A mesh's points inserted, deleted and typed, the mesh moved, copied and opened, each one
+  // undoable step.
+  void editsAMeshAsAWhole() {
+    auto m = std::make_unique<TMesh>();
+    for (TVec p : {TVec{100, 100}, TVec{200, 100}, TVec{200, 200}}) m->Add(p);
+    TMesh* mesh = m.get();
+    form_->Meshes.push_back(std::move(m));
+    const std::vector<TVec> start = mesh->Points;
+    form_->InsertPointAt(mesh, {150, 96});  // near the first edge
+    QCOMPARE(mesh->Points, (std::vector<TVec>{{100, 100}, {150, 96}, {200, 100}, {200, 200}}));
+    form_->InsertPointAt(mesh, {140, 160});  // near the closing edge: after the last point
+    QCOMPARE(mesh->Points.back(), (TVec{140, 160}));
+    form_->DeletePointNear(mesh, {201, 99});
+    QCOMPARE(mesh->Points, (std::vector<TVec>{{100, 100}, {150, 96}, {200, 200}, {140, 160}}));
+    form_->SetPointNear(mesh, {150, 96}, {150.5, 90});
+    QCOMPARE(mesh->Points[1], (TVec{150.5, 90}));
+    form_->MoveMesh(mesh, {10, -5});
+    QCOMPARE(mesh->Points[0], (TVec{110, 95}));
+    form_->DuplicateMesh(mesh);
+    QCOMPARE(form_->Meshes.size(), size_t(3));
+    QCOMPARE(form_->Meshes[2]->Points[0], (TVec{130, 115}));
+    form_->SetOpen(mesh, true);
+    QVERIFY(IsOpenMesh(*mesh) && form_->ForRozidiz());
+    // An open mesh keeps two points, a closed one three.
+    for (int i = 0; i < 5; ++i) form_->DeletePointNear(form_->Meshes[2].get(), {0, 0});
+    QCOMPARE(form_->Meshes[2]->Count(), 3);
+    // Every step comes back.
+    while (form_->UndoStack->canUndo()) form_->UndoStack->undo();
+    QCOMPARE(form_->Meshes.size(), size_t(2));
+    QCOMPARE(mesh->Points, start);
+    QVERIFY(!IsOpenMesh(*mesh));
+  }
 };
 
 QTEST_MAIN(FormTest)

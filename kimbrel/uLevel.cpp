@@ -39,7 +39,16 @@ namespace {
 
 constexpr float kParked = 9999;
 
-std::string FileName(const std::string& number) { return "levels\\level" + number + ".map"; }
+std::filesystem::path& LevelFolder() {
+  static std::filesystem::path folder;  // a player's set (--levels); empty: the shipped levels
+  return folder;
+}
+
+// Names are Windows-1251 here, as the game gives them; a set's folder is turned into that form.
+std::string FileName(const std::string& number) {
+  if (!LevelFolder().empty()) return core::utf8ToCp1251(LevelFolder().string()) + "/level" + number + ".map";
+  return "levels\\level" + number + ".map";
+}
 
 
 bool ExistsOnDisk(const std::string& name) {
@@ -199,6 +208,8 @@ void GameWon() {
 }
 
 }  // namespace
+
+void SetLevelFolder(const std::filesystem::path& dir) { LevelFolder() = dir; }
 
 void LevelModuleReset() {
   LevelNumber = 0;

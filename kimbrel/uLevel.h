@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ extern LevelFileSource LevelFiles;
 
 void LevelModuleReset();  // level 0, no lives, arrows parked (tests)
 void LoadLevel(const std::string& number);  // decimal text of the level number
+// A player's set (--levels): level N is dir/levelN.map instead of the shipped levels\levelN.map.
+void SetLevelFolder(const std::filesystem::path& dir);
 void ResetLevel();                           // parks every object of the current level
 void NextLevel();
 void ReadStartPosition();

@@ -9,12 +9,17 @@
 
 #include "AsdFile.h"
 #include "Cp1251.h"
+#include "RozidizLevel.h"
+
+#include <filesystem>
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: pellix [--help] [--version]\n"
     "       pellix --resave MAP [--name TEXT] [--scale NUMBER] [--output FILE]\n"
+    "       pellix --export-rozidiz MAP.ASD OUT.ter\n"
+    "       pellix --import-rozidiz IN.ter MAP.ASD\n"
     "\n"
     "Pellix edits polygon maps (.ASD files). With no options it opens its window.\n"
     "\n"
@@ -25,11 +30,17 @@ constexpr const char* kUsage =
     "  --name TEXT       with --resave: the map's new name (at most 32 characters are kept)\n"
     "  --scale NUMBER    with --resave: the map's new scale, with \".\" as the decimal separator\n"
     "  --output FILE     with --resave: write FILE instead of MAP, which stays as it is\n"
+    "  --export-rozidiz MAP.ASD OUT.ter\n"
+    "                    write MAP as a rozidiz level: each mesh one group of segments (a mesh\n"
+    "                    whose texture begins with \"open:\" without its closing edge), the\n"
+    "                    start and the finish as the level's start and pad, in whole pixels\n"
+    "  --import-rozidiz IN.ter MAP.ASD\n"
+    "                    make a map of a rozidiz level; an existing MAP is never replaced\n"
     "  -h, --help        show this text\n"
     "  --version         show the program's version\n"
     "\n"
-    "Exit status: 0 when the map was saved, 1 when a file could not be read or written, 2 for a\n"
-    "wrong command line.\n";
+    "Exit status: 0 when the map (or level) was saved, 1 when a file could not be read or\n"
+    "written, 2 for a wrong command line.\n";
 
 std::string Quoted(const std::string& file, const std::string& what) {
   return "Error : File \"" + file + "\"" + what;
@@ -64,6 +75,61 @@ int Resave(const std::string& map, const std::string* name, const std::string* s
   return 0;
 }
 
+// A map read whole; a damaged one is refused, as converting part of it would lose the rest.
+bool ReadMap(const std::string& map, AsdDocument& doc, int& status) {
+  std::vector<uint8_t> bytes;
+  const FileResult read = ReadWholeFile(map, bytes);
+  if (!read.Ok) return status = Fail(Quoted(map, ReadFailure(read)), 1), false;
+  doc = DecodeAsd(bytes);
+  if (doc.Status == AsdStatus::NotIdentified) return status = Fail(Quoted(map, " not identify"), 1), false;
+  if (doc.Status == AsdStatus::Damaged)
+    return status = Fail(Quoted(map, " damaged: " + std::to_string(doc.Meshes.size()) + " of " +
+                                         std::to_string(doc.HeaderRead ? doc.MeshCount : 0) + " meshes read"),
+                         1),
+           false;
+  return true;
+}
+
+int ExportRozidiz(const std::string& map, const std::string& out) {
+  AsdDocument doc;
+  int status = 0;
+  if (!ReadMap(map, doc, status)) return status;
+  if (!PointIsSet(doc.Header.StartPoint)) return Fail(Quoted(map, " has no start (Set Start); no level written"), 1);
+  if (!PointIsSet(doc.Header.FinishPoint))
+    return Fail(Quoted(map, " has no finish (Set Finish), which is the pad; no level written"), 1);
+  int outside = 0;
+  const TerLevel level = MapToLevel(doc.Header, doc.Meshes, &outside);
+  if (outside > 0)
+    std::fprintf(stderr, "pellix: warning: %d segment end(s) of \"%s\" lie outside the 800 x 600 field\n",
+                 outside, map.c_str());
+  const FileResult written = WriteFileAtomic(out, EncodeTer(level));
+  if (!written.Ok && !written.Created) return Fail(Quoted(out, " not create"), 1);
+  if (!written.Ok) return Fail(Quoted(out, " not saved (" + written.Error + ")"), 1);
+  return 0;
+}
+
+int ImportRozidiz(const std::string& ter, const std::string& map) {
+  std::vector<uint8_t> bytes;
+  const FileResult read = ReadWholeFile(ter, bytes);
+  if (!read.Ok) return Fail(Quoted(ter, ReadFailure(read)), 1);
+  TerLevel level;
+  std::string why;
+  if (!DecodeTer(bytes, level, &why)) return Fail(Quoted(ter, " is not a whole rozidiz level: " + why), 1);
+  std::error_code ec;
+  if (std::filesystem::exists(map, ec) || ec)
+    return Fail(Quoted(map, " already exists; not replaced (choose another name)"), 1);
+  AsdHeader header;
+  MeshList meshes;
+  LevelToMap(level, header, meshes);
+  std::string name = std::filesystem::path(ter).stem().string();
+  header.Name = Utf8ToCp1251(name.empty() ? "Level" : name);
+  DelphiNow(header.Date, header.Time);
+  const FileResult written = WriteFileAtomic(map, EncodeAsd(header, meshes));
+  if (!written.Ok && !written.Created) return Fail(Quoted(map, " not create"), 1);
+  if (!written.Ok) return Fail(Quoted(map, " not saved (" + written.Error + ")"), 1);
+  return 0;
+}
+
 }  // namespace
 
 std::optional<int> RunCommandLine(int argc, char** argv) {
@@ -73,6 +139,14 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool exporting = args[i] == "--export-rozidiz", importing = args[i] == "--import-rozidiz";
+    if (!exporting && !importing) continue;
+    if (args.size() != 3 || i != 0)
+      return Fail(std::string(args[i]) + " takes two files and nothing else (see pellix --help)", 2);
+    const std::string from(args[1]), to(args[2]);
+    return exporting ? ExportRozidiz(from, to) : ImportRozidiz(from, to);
+  }
   std::optional<std::string> map, name, scale, output;
   bool resave = false;
   for (size_t i = 0; i < args.size(); ++i) {

@@ -232,6 +232,39 @@ class MoveVertex : public QUndoCommand {
   TVec from_, to_;
 };
 
+class SetPoints : public QUndoCommand {
+ public:
+  SetPoints(TMesh* mesh, std::vector<TVec> points, const QString& text)
+      : QUndoCommand(text), mesh_(mesh), other_(std::move(points)) {}
+  void redo() override { std::swap(mesh_->Points, other_); }
+  void undo() override { std::swap(mesh_->Points, other_); }
+
+ private:
+  TMesh* mesh_;
+  std::vector<TVec> other_;  // the points the mesh does not hold now
+};
+
+class AddMesh : public QUndoCommand {
+ public:
+  AddMesh(TFormEdit& f, std::unique_ptr<TMesh> mesh, const QString& text)
+      : QUndoCommand(text), f_(f), held_(std::move(mesh)), mesh_(held_.get()) {}
+  void redo() override {
+    if (held_) f_.Meshes.push_back(std::move(held_));
+  }
+  void undo() override {
+    auto it = std::find_if(f_.Meshes.begin(), f_.Meshes.end(), [this](const auto& m) { return m.get() == mesh_; });
+    if (it == f_.Meshes.end()) return;
+    if (f_.CurrentMesh == mesh_) f_.CurrentMesh = nullptr, f_.Picked = false;
+    held_ = std::move(*it);
+    f_.Meshes.erase(it);
+  }
+
+ private:
+  TFormEdit& f_;
+  std::unique_ptr<TMesh> held_;  // while the mesh is out of the map
+  TMesh* mesh_;
+};
+
 class EditField : public QUndoCommand {
  public:
   EditField(QLineEdit* edit, const QString& from, const QString& to, int serial, const QString& text)
@@ -285,6 +318,12 @@ QUndoCommand* MoveMarkerCommand(TFormEdit& f, TMarkerRef m, TVec from, TVec to, 
 }
 QUndoCommand* MoveVertexCommand(TFormEdit&, TMesh* mesh, int index, TVec from, TVec to) {
   return new MoveVertex(mesh, index, from, to);
+}
+QUndoCommand* SetPointsCommand(TFormEdit&, TMesh* mesh, std::vector<TVec> points, const QString& text) {
+  return new SetPoints(mesh, std::move(points), text);
+}
+QUndoCommand* AddMeshCommand(TFormEdit& f, std::unique_ptr<TMesh> mesh, const QString& text) {
+  return new AddMesh(f, std::move(mesh), text);
 }
 QUndoCommand* EditFieldCommand(QLineEdit* edit, const QString& from, const QString& to, int serial,
                                const QString& text) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Mesh.h"
 
@@ -51,6 +52,10 @@ QUndoCommand* OpenCommand(TFormEdit& f, TOpenedMap map);
 // A marker put at `to` (Set Start, Set Finish, or dragged).
 QUndoCommand* MoveMarkerCommand(TFormEdit& f, TMarkerRef m, TVec from, TVec to, const QString& text);
 QUndoCommand* MoveVertexCommand(TFormEdit& f, TMesh* mesh, int index, TVec from, TVec to);
+// The mesh's points replaced by `points` (a point inserted or deleted, the mesh moved).
+QUndoCommand* SetPointsCommand(TFormEdit& f, TMesh* mesh, std::vector<TVec> points, const QString& text);
+// A copy of `mesh` appended to the map.
+QUndoCommand* AddMeshCommand(TFormEdit& f, std::unique_ptr<TMesh> mesh, const QString& text);
 // A text typed into the name or scale field. Edits of one field with the same `serial` merge
 // into one step; the form starts a new serial when editing of a field finishes.
 QUndoCommand* EditFieldCommand(QLineEdit* edit, const QString& from, const QString& to, int serial,

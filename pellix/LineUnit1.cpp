@@ -17,7 +17,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
+#include <QInputDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
@@ -33,6 +36,7 @@
 #include "Canvas.h"
 #include "Cp1251.h"
 #include "MapsFolder.h"
+#include "RozidizLevel.h"
 #include "ScreenControl.h"
 
 namespace {
@@ -48,6 +52,11 @@ constexpr int kMarkerGrab = 10;     // area pixels from a marker's centre that g
 QColor ToQColor(TColor4 c) { return QColor(c.R, c.G, c.B); }
 std::string ToFileText(const QString& s) { return Utf8ToCp1251(s.toUtf8().toStdString()); }
 QString FromFileText(const std::string& s) { return QString::fromStdString(Cp1251ToUtf8(s)); }
+
+// Where Play and the proof check fly: a folder of this process's own, removed at the end.
+QString PlayFolder() {
+  return QDir::temp().filePath(QStringLiteral("pellix-play-%1").arg(QCoreApplication::applicationPid()));
+}
 
 QString FileMessage(const QString& fileName, const char* what) {
   return QStringLiteral("Error : File \"%1\"%2").arg(fileName, QLatin1String(what));
@@ -195,6 +204,11 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
   NFileSave = NFile->addAction("Save", QKeySequence(Qt::CTRL | Qt::Key_S), this,
                                &TFormEdit::NFileSaveClick);
   NFile->addSeparator();
+  NImportLevel = NFile->addAction("Import rozidiz level...", this, &TFormEdit::NImportLevelClick);
+  NImportLevel->setObjectName("NImportLevel");
+  NExportLevel = NFile->addAction("Export rozidiz level...", this, &TFormEdit::NExportLevelClick);
+  NExportLevel->setObjectName("NExportLevel");
+  NFile->addSeparator();
   NExit = NFile->addAction("Exit", QKeySequence(Qt::Key_Escape), this, &TFormEdit::NExitClick);
   NEdit = MainMenu1->addMenu("Edit");
   NUndo = UndoStack->createUndoAction(this, "Undo");
@@ -219,6 +233,38 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
     UpdateStatus();
   });
   NZoomReset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+  NFitMap = NView->addAction("Fit Map", this, &TFormEdit::FitMap);
+  NFitMap->setObjectName("NFitMap");
+  NFitMap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_9));
+  NView->addSeparator();
+  NRozidizField = NView->addAction("rozidiz Field", this, [this] {
+    Redraw();
+    XBox->Present();
+  });
+  NRozidizField->setObjectName("NRozidizField");
+  NRozidizField->setCheckable(true);
+  NSnap = NView->addAction("Snap to Grid", this, [this] {
+    Redraw();
+    XBox->Present();
+  });
+  NSnap->setObjectName("NSnap");
+  NSnap->setCheckable(true);
+  NSnap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  GridStep = std::clamp(QSettings("tarvost", "Pellix").value("grid/step", 10.0).toDouble(), 1.0, 400.0);
+  NGridStep = NView->addAction("Grid Step...", this, [this] {
+    bool ok = false;
+    const double step = QInputDialog::getDouble(this, "Grid Step", "Map pixels between grid points:", GridStep, 1,
+                                                400, 0, &ok);
+    if (!ok) return;
+    GridStep = step;
+    QSettings("tarvost", "Pellix").setValue("grid/step", step);
+    Redraw();
+    XBox->Present();
+  });
+  NGridStep->setObjectName("NGridStep");
+  NPlay = NView->addAction("Play in rozidiz", this, [this] { PlayInRozidiz(); });
+  NPlay->setObjectName("NPlay");
+  NPlay->setShortcut(QKeySequence(Qt::Key_F5));
 
   PopupMenu = new QMenu(this);
   PopupMenu->setObjectName("PopupMenu");
@@ -231,6 +277,42 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
   NFinish = PopupMenu->addAction("Set Finish", this, &TFormEdit::NFinishClick);
   PopupMenu->addSeparator();
   NDel = PopupMenu->addAction("Delete", this, &TFormEdit::NDelClick);
+  PopupMenu->addSeparator();
+  NInsertPoint = PopupMenu->addAction("Insert Point", this, [this] { InsertPointAt(CurrentMesh, popupMap_); });
+  NDeletePoint = PopupMenu->addAction("Delete Point", this, [this] { DeletePointNear(CurrentMesh, popupMap_); });
+  NPointXY = PopupMenu->addAction("Point Coordinates...", this, [this] {
+    if (!CurrentMesh || !Picked || CurrentMesh->Points.empty()) return;
+    const auto& pts = CurrentMesh->Points;
+    size_t k = 0;
+    for (size_t i = 1; i < pts.size(); ++i)
+      if (VecLength(VecSub(pts[i], popupMap_)) < VecLength(VecSub(pts[k], popupMap_))) k = i;
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, "Point Coordinates", "X Y (map pixels):", QLineEdit::Normal,
+                                               QStringLiteral("%1 %2").arg(pts[k].X).arg(pts[k].Y), &ok);
+    const QStringList xy = text.simplified().split(' ');
+    bool okX = false, okY = false;
+    if (ok && xy.size() == 2) {
+      const double x = xy[0].toDouble(&okX), y = xy[1].toDouble(&okY);
+      if (okX && okY && std::isfinite(x) && std::isfinite(y)) SetPointNear(CurrentMesh, pts[k], {x, y});
+    }
+  });
+  NMoveMesh = PopupMenu->addAction("Move Mesh...", this, [this] {
+    if (!CurrentMesh || !Picked) return;
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, "Move Mesh", "DX DY (map pixels):", QLineEdit::Normal, "0 0", &ok);
+    const QStringList d = text.simplified().split(' ');
+    bool okX = false, okY = false;
+    if (ok && d.size() == 2) {
+      const double dx = d[0].toDouble(&okX), dy = d[1].toDouble(&okY);
+      if (okX && okY && std::isfinite(dx) && std::isfinite(dy)) MoveMesh(CurrentMesh, {dx, dy});
+    }
+  });
+  NDuplicateMesh = PopupMenu->addAction("Duplicate Mesh", this, [this] { DuplicateMesh(CurrentMesh); });
+  NOpenMesh = PopupMenu->addAction("Open Mesh (rozidiz)", this, [this] {
+    if (CurrentMesh && Picked) SetOpen(CurrentMesh, !IsOpenMesh(*CurrentMesh));
+  });
+  NOpenMesh->setCheckable(true);
+  for (QAction* a : {NInsertPoint, NDeletePoint, NPointXY, NMoveMesh, NDuplicateMesh, NOpenMesh}) a->setEnabled(false);
   NTex->setEnabled(false);
   NInvNormal->setEnabled(false);
   NDel->setEnabled(false);
@@ -268,6 +350,7 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
   StatusMesh = label("StatusMesh", 220);
   StatusZoom = label("StatusZoom", 80);
   StatusFile = label("StatusFile", 0, true);
+  StatusProof = label("StatusProof", 0, true);
 
   connect(XBox, &TScreenControl::MouseDown, this, &TFormEdit::FormMouseDown);
   connect(XBox, &TScreenControl::MouseMove, this, &TFormEdit::FormMouseMove);
@@ -293,6 +376,7 @@ TFormEdit::TFormEdit(const QString& appDir, QWidget* parent) : QMainWindow(paren
 
 TFormEdit::~TFormEdit() {
   qApp->removeEventFilter(popupEscape_);
+  QDir(PlayFolder()).removeRecursively();
   // Hiding the window as it goes takes the focus from a field, whose signals would reach this
   // half-destroyed form: from here on it hears nothing.
   for (QObject* child : findChildren<QObject*>()) {
@@ -424,6 +508,7 @@ void TFormEdit::UpdateStatus() {
   else
     StatusMesh->clear();
   StatusZoom->setText(QStringLiteral("Zoom %1%").arg(View.Zoom * 100, 0, 'g', 4));
+  StatusProof->setText(ProofState);
 }
 
 void TFormEdit::FieldEdited(QLineEdit* edit, QString& last, const QString& text, const QString& what) {
@@ -476,6 +561,15 @@ bool TFormEdit::SaveMap(const QString& fileName) {
     FileName = fileName;
     UndoStack->setClean();
     UpdateTitle();
+    // A landing flight of the map before it had a file is its proof now.
+    if (!PendingProof.isEmpty()) {
+      const QByteArray proof = PendingProof.toUtf8();
+      if (WriteFileAtomic(QFile::encodeName(fileName + ".run").toStdString(),
+                          std::span(reinterpret_cast<const uint8_t*>(proof.data()), static_cast<size_t>(proof.size())))
+              .Ok)
+        PendingProof.clear();
+    }
+    CheckProof();
   }
   return res.Ok;
 }
@@ -510,6 +604,8 @@ void TFormEdit::LoadMap(const QString& fileName) {
   // changed work.
   if (doc.Status != AsdStatus::Damaged) UndoStack->setClean();
   UpdateTitle();
+  PendingProof.clear();
+  CheckProof();
   if (doc.Status == AsdStatus::NotIdentified) {
     ShowMessage(FileMessage(fileName, " not identify"));
   } else if (doc.Status == AsdStatus::Damaged) {
@@ -518,7 +614,217 @@ void TFormEdit::LoadMap(const QString& fileName) {
   }
 }
 
+void TFormEdit::ImportLevel(const QString& terFile) {
+  std::vector<uint8_t> bytes;
+  const FileResult res = ReadWholeFile(QFile::encodeName(terFile).toStdString(), bytes);
+  if (!res.Ok) {
+    ShowMessage(FileMessage(terFile, "") + QString::fromLocal8Bit(ReadFailure(res).c_str()));
+    return;
+  }
+  TerLevel level;
+  std::string why;
+  if (!DecodeTer(bytes, level, &why)) {
+    ShowMessage(FileMessage(terFile, " is not a whole rozidiz level: ") + QString::fromStdString(why));
+    return;
+  }
+  AsdHeader header;
+  TOpenedMap map;
+  LevelToMap(level, header, map.Meshes);
+  map.StartPoint = header.StartPoint;
+  map.FinishPoint = header.FinishPoint;
+  map.Name = QFileInfo(terFile).completeBaseName().left(static_cast<int>(kAsdMaxName));
+  map.Scale = EditScale->text();
+  drag_ = {};
+  // New work, tied to no map file: Save asks for a name.
+  Push(OpenCommand(*this, std::move(map)));
+  ++fieldSerial_;
+  UpdateTitle();
+  XBox->Clear(Qt::black);
+  Redraw();
+  XBox->Present();
+}
+
+bool TFormEdit::ExportLevel(const QString& terFile) {
+  if (!PointIsSet(StartPoint) || !PointIsSet(FinishPoint)) {
+    ShowMessage(QStringLiteral("A rozidiz level needs a start and a finish (its pad): set both first "
+                               "(right-click, Set Start and Set Finish)."));
+    return false;
+  }
+  AsdHeader header;
+  header.StartPoint = StartPoint;
+  header.FinishPoint = FinishPoint;
+  int outside = 0;
+  const TerLevel level = MapToLevel(header, Meshes, &outside);
+  const FileResult res = WriteFileAtomic(QFile::encodeName(terFile).toStdString(), EncodeTer(level));
+  if (!res.Ok) {
+    ShowMessage(FileMessage(terFile, res.Created ? " not saved (" : " not create") +
+                (res.Created ? QString::fromLocal8Bit(res.Error.c_str()) + ")" : QString()));
+    return false;
+  }
+  QString note = QStringLiteral("Level written: %1 segments in %2 groups")
+                     .arg(level.SegmentCount())
+                     .arg(level.Groups.size());
+  if (outside > 0) note += QStringLiteral("; %1 segment ends lie outside the 800 x 600 field").arg(outside);
+  statusBar()->showMessage(note, 8000);
+  if (outside > 0) ShowMessage(note + ".");
+  return true;
+}
+
+TVec TFormEdit::Snapped(TVec p) const {
+  if (!NSnap || !NSnap->isChecked() || !(GridStep > 0)) return p;
+  return {std::round(p.X / GridStep) * GridStep, std::round(p.Y / GridStep) * GridStep};
+}
+
+bool TFormEdit::ForRozidiz() const {
+  return (NRozidizField && NRozidizField->isChecked()) || IsRozidizMap(Meshes);
+}
+
+void TFormEdit::FitMap() {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  const auto take = [&](TVec p) {
+    x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
+  };
+  for (const auto& m : Meshes)
+    if (!IsSkyMesh(*m))
+      for (const TVec& p : m->Points) take(p);
+  if (PointIsSet(StartPoint)) take(StartPoint);
+  if (PointIsSet(FinishPoint)) take(FinishPoint);
+  if (ForRozidiz()) take({0, 0}), take({double(kFieldWidth), double(kFieldHeight)});
+  if (x0 > x1) {  // nothing drawn: the sky mesh, or nothing at all
+    for (const auto& m : Meshes)
+      for (const TVec& p : m->Points) take(p);
+  }
+  if (x0 > x1) return;
+  constexpr double kMargin = 20;  // area pixels around the map
+  const double w = std::max(1.0, x1 - x0), h = std::max(1.0, y1 - y0);
+  const double zoom = std::clamp(std::min((XBox->width() - 2 * kMargin) / w, (XBox->height() - 2 * kMargin) / h),
+                                 kMinZoom, kMaxZoom);
+  View.Zoom = zoom;
+  View.Origin = {(x0 + x1) / 2 - XBox->width() / 2.0 / zoom, (y0 + y1) / 2 - XBox->height() / 2.0 / zoom};
+  Redraw();
+  XBox->Present();
+  UpdateStatus();
+}
+
+bool TFormEdit::PlayInRozidiz() {
+  QString exe = RozidizExe;
+  if (exe.isEmpty()) {
+    // Installed, rozidiz lies beside Pellix; in the build tree in its own folder beside Pellix's.
+    const QDir bin(QCoreApplication::applicationDirPath());
+    for (const QString& c : {bin.filePath("rozidiz"), bin.filePath("../rozidiz/rozidiz")})
+      if (QFileInfo(c).isExecutable()) {
+        exe = QFileInfo(c).absoluteFilePath();
+        break;
+      }
+  }
+  if (exe.isEmpty()) {
+    ShowMessage(QStringLiteral("Play needs rozidiz, which is not beside Pellix."));
+    return false;
+  }
+  QDir(PlayFolder()).removeRecursively();
+  const QString set = PlayFolder() + "/set";
+  QDir().mkpath(set);
+  if (!ExportLevel(set + "/0.ter")) return false;
+  auto* game = new QProcess(this);
+  game->setObjectName("RozidizPlay");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // A user folder of the flight's own: the player's pilots, settings and bindings stay out.
+  env.insert("XDG_DATA_HOME", PlayFolder() + "/data");
+  env.insert("XDG_CONFIG_HOME", PlayFolder() + "/config");
+  env.insert("PLATFORM_RECORD", PlayFolder() + "/flight.run");
+  env.remove("PLATFORM_SCRIPT");
+  game->setProcessEnvironment(env);
+  game->setProgram(exe);
+  game->setArguments({"--levels", set, "--test-pilot"});
+  const QString map = FileName;
+  connect(game, &QProcess::finished, this, [this, game, map](int code, QProcess::ExitStatus how) {
+    game->deleteLater();
+    QFile flight(PlayFolder() + "/flight.run");
+    if (how != QProcess::NormalExit || code != 0 || !flight.open(QIODevice::ReadOnly)) {
+      statusBar()->showMessage(code == 3 ? QStringLiteral("The flight did not land; the proof is as it was.")
+                                         : QStringLiteral("rozidiz ended without a landing."),
+                               8000);
+      return;
+    }
+    const QByteArray proof = flight.readAll();
+    if (map.isEmpty() || map != FileName) {
+      PendingProof = QString::fromUtf8(proof);
+      statusBar()->showMessage(QStringLiteral("Landed. Save the map to keep the flight as its proof."), 8000);
+    } else {
+      const std::string target = QFile::encodeName(map + ".run").toStdString();
+      const FileResult res = WriteFileAtomic(target, std::span(reinterpret_cast<const uint8_t*>(proof.data()),
+                                                               static_cast<size_t>(proof.size())));
+      if (!res.Ok) ShowMessage(FileMessage(map + ".run", " not saved (") + QString::fromLocal8Bit(res.Error.c_str()) + ")");
+    }
+    ProofState = QStringLiteral("Proof: lands");
+    UpdateStatus();
+  });
+  game->start();
+  if (!game->waitForStarted(5000)) {
+    ShowMessage(QStringLiteral("rozidiz could not be started: ") + game->errorString());
+    game->deleteLater();
+    return false;
+  }
+  statusBar()->showMessage(QStringLiteral("Flying in rozidiz: land on the pad to keep the flight as the map's proof."));
+  return true;
+}
+
+void TFormEdit::CheckProof() {
+  ProofState.clear();
+  if (FileName.isEmpty() || !QFileInfo::exists(FileName + ".run")) {
+    if (!FileName.isEmpty() && ForRozidiz()) ProofState = QStringLiteral("No proof yet (F5 plays)");
+    UpdateStatus();
+    return;
+  }
+  QString exe = RozidizExe;
+  if (exe.isEmpty()) {
+    const QDir bin(QCoreApplication::applicationDirPath());
+    for (const QString& c : {bin.filePath("rozidiz"), bin.filePath("../rozidiz/rozidiz")})
+      if (QFileInfo(c).isExecutable()) exe = QFileInfo(c).absoluteFilePath();
+  }
+  if (exe.isEmpty()) return;
+  const QString set = PlayFolder() + "/verify";
+  QDir(set).removeRecursively();
+  QDir().mkpath(set);
+  if (!PointIsSet(StartPoint) || !PointIsSet(FinishPoint)) return;
+  AsdHeader header;
+  header.StartPoint = StartPoint;
+  header.FinishPoint = FinishPoint;
+  const auto level = EncodeTer(MapToLevel(header, Meshes));
+  if (!WriteFileAtomic(QFile::encodeName(set + "/0.ter").toStdString(), level).Ok ||
+      !QFile::copy(FileName + ".run", set + "/0.ter.run"))
+    return;
+  ProofState = QStringLiteral("Proof: checking...");
+  UpdateStatus();
+  auto* check = new QProcess(this);
+  check->setObjectName("RozidizVerify");
+  connect(check, &QProcess::finished, this, [this, check](int code, QProcess::ExitStatus how) {
+    check->deleteLater();
+    ProofState = how == QProcess::NormalExit && code == 0 ? QStringLiteral("Proof: lands")
+                                                          : QStringLiteral("Proof: no longer lands");
+    UpdateStatus();
+  });
+  check->start(exe, {"--verify", set});
+}
+
 // ---- Menu commands ----
+
+void TFormEdit::NImportLevelClick() {
+  if (!MayDiscardChanges()) return;
+  const QString file = QFileDialog::getOpenFileName(this, "Import rozidiz level", MapsDir,
+                                                    "rozidiz level (*.ter)", nullptr,
+                                                    QFileDialog::DontUseNativeDialog);
+  if (!file.isEmpty()) ImportLevel(file);
+}
+
+void TFormEdit::NExportLevelClick() {
+  QString suggested = MapsDir;
+  if (!FileName.isEmpty()) suggested = QFileInfo(FileName).path() + "/" + QFileInfo(FileName).completeBaseName() + ".ter";
+  const QString file = QFileDialog::getSaveFileName(this, "Export rozidiz level", suggested,
+                                                    "rozidiz level (*.ter)", nullptr,
+                                                    QFileDialog::DontUseNativeDialog);
+  if (!file.isEmpty()) ExportLevel(file);
+}
 
 void TFormEdit::NFileOpenClick() {
   if (!MayDiscardChanges()) return;
@@ -678,6 +984,84 @@ void TFormEdit::PopupMenuPopup() {
   NTex->setEnabled(on);
   NInvNormal->setEnabled(on);
   NDel->setEnabled(on);
+  for (QAction* a : {NInsertPoint, NDeletePoint, NPointXY, NMoveMesh, NDuplicateMesh, NOpenMesh}) a->setEnabled(on);
+  NOpenMesh->setChecked(on && IsOpenMesh(*CurrentMesh));
+}
+
+namespace {
+bool InMap(const MeshList& meshes, const TMesh* mesh) {
+  return mesh && std::any_of(meshes.begin(), meshes.end(), [mesh](const auto& m) { return m.get() == mesh; });
+}
+// The distance from p to the segment a-b.
+double SegmentDistance(TVec a, TVec b, TVec p) {
+  const TVec e = VecSub(b, a);
+  const double len2 = e.X * e.X + e.Y * e.Y;
+  double t = len2 > 0 ? ((p.X - a.X) * e.X + (p.Y - a.Y) * e.Y) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return VecLength(VecSub(p, {a.X + t * e.X, a.Y + t * e.Y}));
+}
+}  // namespace
+
+void TFormEdit::InsertPointAt(TMesh* mesh, TVec p) {
+  if (!InMap(Meshes, mesh) || mesh->Points.empty()) return;
+  const auto& pts = mesh->Points;
+  const size_t n = pts.size(), edges = IsOpenMesh(*mesh) ? n - 1 : n;
+  if (edges == 0) return;
+  size_t best = 0;
+  double bestD = 1e300;
+  for (size_t i = 0; i < edges; ++i) {
+    const double d = SegmentDistance(pts[i], pts[(i + 1) % n], p);
+    if (d < bestD) bestD = d, best = i;
+  }
+  std::vector<TVec> next = pts;
+  next.insert(next.begin() + static_cast<long>(best) + 1, Snapped({std::round(p.X), std::round(p.Y)}));
+  Push(SetPointsCommand(*this, mesh, std::move(next), QStringLiteral("Insert Point")));
+}
+
+void TFormEdit::DeletePointNear(TMesh* mesh, TVec p) {
+  if (!InMap(Meshes, mesh)) return;
+  const auto& pts = mesh->Points;
+  if (pts.size() <= (IsOpenMesh(*mesh) ? 2u : 3u)) {
+    statusBar()->showMessage(QStringLiteral("A mesh keeps at least %1 points.").arg(IsOpenMesh(*mesh) ? 2 : 3), 5000);
+    return;
+  }
+  size_t k = 0;
+  for (size_t i = 1; i < pts.size(); ++i)
+    if (VecLength(VecSub(pts[i], p)) < VecLength(VecSub(pts[k], p))) k = i;
+  std::vector<TVec> next = pts;
+  next.erase(next.begin() + static_cast<long>(k));
+  Push(SetPointsCommand(*this, mesh, std::move(next), QStringLiteral("Delete Point")));
+}
+
+void TFormEdit::SetPointNear(TMesh* mesh, TVec p, TVec to) {
+  if (!InMap(Meshes, mesh) || mesh->Points.empty()) return;
+  auto& pts = mesh->Points;
+  size_t k = 0;
+  for (size_t i = 1; i < pts.size(); ++i)
+    if (VecLength(VecSub(pts[i], p)) < VecLength(VecSub(pts[k], p))) k = i;
+  Push(MoveVertexCommand(*this, mesh, static_cast<int>(k), pts[k], to));
+}
+
+void TFormEdit::MoveMesh(TMesh* mesh, TVec delta) {
+  if (!InMap(Meshes, mesh)) return;
+  std::vector<TVec> next = mesh->Points;
+  for (TVec& q : next) q = {q.X + delta.X, q.Y + delta.Y};
+  Push(SetPointsCommand(*this, mesh, std::move(next), QStringLiteral("Move Mesh")));
+}
+
+void TFormEdit::DuplicateMesh(TMesh* mesh) {
+  if (!InMap(Meshes, mesh)) return;
+  auto copy = std::make_unique<TMesh>(*mesh);
+  const double step = NSnap && NSnap->isChecked() ? GridStep : 20;
+  for (TVec& q : copy->Points) q = {q.X + step, q.Y + step};
+  Push(AddMeshCommand(*this, std::move(copy), QStringLiteral("Duplicate Mesh")));
+}
+
+void TFormEdit::SetOpen(TMesh* mesh, bool open) {
+  if (!InMap(Meshes, mesh) || IsOpenMesh(*mesh) == open) return;
+  TMesh marked = *mesh;
+  SetMeshOpen(marked, open);
+  Push(SetTextureCommand(*this, mesh, marked.Texture));
 }
 
 void TFormEdit::NTexClick() {
@@ -798,7 +1182,7 @@ TFormEdit::TDrag TFormEdit::HandleAt(QPoint p) {
 
 void TFormEdit::MoveDragged(QPoint p) {
   const TVec delta{(p.x() - drag_.Press.x()) / View.Zoom, (p.y() - drag_.Press.y()) / View.Zoom};
-  const TVec to{std::round(drag_.From.X + delta.X), std::round(drag_.From.Y + delta.Y)};
+  const TVec to = Snapped({std::round(drag_.From.X + delta.X), std::round(drag_.From.Y + delta.Y)});
   if (drag_.Kind == TDrag::Vertex)
     (*drag_.Mesh)[drag_.Index] = to;
   else
@@ -830,7 +1214,7 @@ void TFormEdit::FormMouseDown(Qt::MouseButton button, int x, int y) {
       return;  // a drag, or a click that acts at the release
     }
   }
-  if (!Picked) Push(AddPointCommand(*this, View.MapPixel({double(x), double(y)})), true);
+  if (!Picked) Push(AddPointCommand(*this, Snapped(View.MapPixel({double(x), double(y)}))), true);
 }
 
 void TFormEdit::FormMouseMove(int x, int y) {
@@ -884,7 +1268,8 @@ void TFormEdit::FormMouseUp(Qt::MouseButton button, int x, int y) {
     if (d.Kind == TDrag::Pan) return;
     if (!d.Moving) {
       // Only a click: what a press there does.
-      if (!Picked) Push(AddPointCommand(*this, View.MapPixel({double(d.Press.x()), double(d.Press.y())})), true);
+      if (!Picked)
+        Push(AddPointCommand(*this, Snapped(View.MapPixel({double(d.Press.x()), double(d.Press.y())}))), true);
       return;
     }
     if (d.Kind == TDrag::Vertex) {
@@ -917,15 +1302,60 @@ void TFormEdit::Redraw() {
   const QRect area = XBox->Bitmap().rect().adjusted(-8, -8, 8, 8);  // a dot's reach
   const auto S = [this](TVec m) { return View.ToScreen(m); };
   const auto dot = [&](TVec s) { return area.contains(PixelRound(s.X), PixelRound(s.Y)); };
+  const auto P = [&](TVec m) {
+    const TVec s = S(m);
+    return QPoint(PixelRound(s.X), PixelRound(s.Y));
+  };
+  if (NSnap && NSnap->isChecked() && GridStep * View.Zoom >= 4) {
+    // The grid's points, where new and dragged points land.
+    const QColor dim(60, 60, 72);
+    const TVec from = View.ToMap({0, 0});
+    const TVec to = View.ToMap({double(XBox->width()), double(XBox->height())});
+    QImage& img = XBox->Bitmap();
+    for (double gy = std::floor(from.Y / GridStep) * GridStep; gy <= to.Y; gy += GridStep)
+      for (double gx = std::floor(from.X / GridStep) * GridStep; gx <= to.X; gx += GridStep) {
+        const QPoint q = P({gx, gy});
+        if (img.rect().contains(q)) img.setPixelColor(q, dim);
+      }
+  }
+  if (ForRozidiz()) {
+    // The play field's outline, the pad and the craft at the start.
+    c.Pen = QColor(96, 96, 112);
+    const TVec corners[] = {{0, 0}, {kFieldWidth, 0}, {kFieldWidth, kFieldHeight}, {0, kFieldHeight}};
+    for (int i = 0; i < 4; ++i) c.Line(P(corners[i]), P(corners[(i + 1) % 4]));
+    if (PointIsSet(FinishPoint)) {
+      // As the game marks the pad: a red ring round where the cart's centre lands (16 pixels),
+      // a cross inside it.
+      constexpr double kLand = 16, kArm = kLand * 0.70710678;
+      const TVec f = FinishPoint;
+      c.Pen = QColor(255, 0, 0);
+      for (int i = 0; i < 32; ++i) {
+        const double a0 = 2 * M_PI * i / 32, a1 = 2 * M_PI * (i + 1) / 32;
+        c.Line(P({f.X + kLand * std::cos(a0), f.Y + kLand * std::sin(a0)}),
+               P({f.X + kLand * std::cos(a1), f.Y + kLand * std::sin(a1)}));
+      }
+      c.Line(P({f.X - kArm, f.Y - kArm}), P({f.X + kArm, f.Y + kArm}));
+      c.Line(P({f.X - kArm, f.Y + kArm}), P({f.X + kArm, f.Y - kArm}));
+    }
+    if (PointIsSet(StartPoint)) {
+      // The craft as it is built at the start: the balloon, and the cart 31 pixels below it.
+      c.Brush.reset();
+      c.Pen = QColor(255, 255, 255);
+      c.Circle(P(StartPoint), std::max(2, PixelRound(16 * View.Zoom)));
+      c.Line(P(StartPoint), P({StartPoint.X, StartPoint.Y + 31}));
+    }
+  }
   for (const auto& mesh : Meshes) {
     const auto& pts = mesh->Points;
     if (pts.empty()) continue;
     const QColor pen = mesh.get() == CurrentMesh ? kOrange : ToQColor(mesh->Color);
+    // An open mesh (a rozidiz level's ground) has no closing edge.
+    const bool open = IsOpenMesh(*mesh);
     TVec prev = S(pts.back());
-    for (const TVec& p : pts) {
-      const TVec q = S(p);
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const TVec q = S(pts[i]);
       c.Pen = pen;
-      DrawEdgeWithNormal(c, prev, q);
+      if (!open || i > 0) DrawEdgeWithNormal(c, prev, q);
       if (dot(q)) FillCircle(c, q, 3, Qt::yellow);
       prev = q;
     }

@@ -63,6 +63,8 @@ class TFormEdit : public QMainWindow {
   QMenu* NFile;
   QAction* NFileOpen;
   QAction* NFileSave;
+  QAction* NImportLevel;
+  QAction* NExportLevel;
   QAction* NExit;
   QMenu* NEdit;
   QAction* NUndo;
@@ -73,6 +75,13 @@ class TFormEdit : public QMainWindow {
   QAction* NZoomIn;
   QAction* NZoomOut;
   QAction* NZoomReset;
+  QAction* NFitMap;
+  QAction* NRozidizField;  // checked: the map is a rozidiz level (also when a mesh is open)
+  QAction* NPlay;          // F5: the map flown in rozidiz as a one-level set
+  QAction* NSnap;          // Ctrl+G: new and dragged points snap to the grid
+  QAction* NGridStep;
+  double GridStep = 10;    // map pixels between grid lines; kept in Pellix's settings
+  TVec Snapped(TVec p) const;  // p on the nearest grid point while snapping is on
   QMenu* PopupMenu;
   QAction* NTex;
   QAction* NInvNormal;
@@ -80,6 +89,12 @@ class TFormEdit : public QMainWindow {
   QAction* NStart;
   QAction* NFinish;
   QAction* NDel;
+  QAction* NInsertPoint;
+  QAction* NDeletePoint;
+  QAction* NPointXY;
+  QAction* NMoveMesh;
+  QAction* NDuplicateMesh;
+  QAction* NOpenMesh;
 
   // The document.
   MeshList Meshes;
@@ -109,9 +124,40 @@ class TFormEdit : public QMainWindow {
   QLabel* StatusMesh;    // the picked mesh (or the one being drawn)
   QLabel* StatusZoom;
   QLabel* StatusFile;
+  QLabel* StatusProof;
 
   bool SaveMap(const QString& fileName);  // false when the file was not written
   void LoadMap(const QString& fileName);
+  // rozidiz levels (RozidizLevel): an import replaces the map, undoably, by new unsaved work;
+  // an export writes the level crash-safely. Problems are shown as messages; false when no
+  // level was written (no start, no finish, a failed write).
+  void ImportLevel(const QString& terFile);
+  bool ExportLevel(const QString& terFile);
+  // The map is meant for rozidiz: the field, the pad and the start are drawn.
+  bool ForRozidiz() const;
+  // Undoable edits of one mesh, at the map point p (where the popup menu was opened): a point
+  // inserted on the nearest edge, the nearest point deleted (a closed mesh keeps 3, an open
+  // one 2) or put at `to`; the whole mesh moved by delta or copied (the copy offset by a grid
+  // step); the open mark set or cleared.
+  void InsertPointAt(TMesh* mesh, TVec p);
+  void DeletePointNear(TMesh* mesh, TVec p);
+  void SetPointNear(TMesh* mesh, TVec p, TVec to);
+  void MoveMesh(TMesh* mesh, TVec delta);
+  void DuplicateMesh(TMesh* mesh);
+  void SetOpen(TMesh* mesh, bool open);
+  // Zooms and pans so that every point, the start and the finish (and the field, for a rozidiz
+  // map) are in view.
+  void FitMap();
+  // Play: exports the map into a set of its own, starts rozidiz on it as a test pilot, records
+  // the flight; a landing flight becomes the map's proof (MAP.ASD.run, written when the map has
+  // a file, else with its next save). False when rozidiz could not be started.
+  bool PlayInRozidiz();
+  // The proof's state for the status bar: checked with rozidiz --verify when a map is opened,
+  // saved or played.
+  void CheckProof();
+  QString ProofState;     // "", "Proof: lands", ...
+  QString PendingProof;   // a landing flight of a map that has no file yet
+  QString RozidizExe;     // the rozidiz program Play starts; found beside Pellix when empty
   void ClearMap();
   void AddSkyMesh();
   void Redraw();
@@ -133,6 +179,8 @@ class TFormEdit : public QMainWindow {
   void TimerBeginTimer();
   void NFileOpenClick();
   void NFileSaveClick();
+  void NImportLevelClick();
+  void NExportLevelClick();
   void NExitClick();
   void NClearClick();
   void TexBoxEnter();

@@ -21,8 +21,24 @@ void LandsReset() {
   lands.ReadFile = reader ? std::move(reader) : ReadDataFile;
 }
 
+namespace {
+std::filesystem::path& LandsFolder() {
+  static std::filesystem::path folder;  // a player's set (--levels); empty: the shipped lands
+  return folder;
+}
+// The land list's name as the engine's INI reader takes it (Windows-1251, like every name).
+std::string LandList() {
+  if (LandsFolder().empty()) return "lands.ini";
+  return core::utf8ToCp1251((LandsFolder() / "lands.ini").string());
+}
+}  // namespace
+
+void SetLandsFolder(const std::filesystem::path& dir) { LandsFolder() = dir; }
+
 std::optional<std::vector<uint8_t>> ReadDataFile(const std::string& name) {
   if (name.empty()) return std::nullopt;
+  // A set's files are named in its lands.ini relative to the set's folder.
+  if (!LandsFolder().empty()) return core::readFile(core::mapWindowsPath(LandsFolder().string() + "/" + name));
   return core::readFile(core::mapWindowsPath(name));
 }
 
@@ -155,7 +171,7 @@ namespace {
 
 // Reads, checks and, only when all is well, puts a new land in place with a fresh play state.
 bool LoadLandFile(int number) {
-  const bool listRead = INI_LoadFromFile("lands.ini");
+  const bool listRead = INI_LoadFromFile(LandList().c_str());
   const std::string key = "land" + std::to_string(number);
   const char* value = INI_ReadKeyStr("data", key.c_str());
   const std::string name = value ? value : "";
@@ -278,7 +294,7 @@ void NoteStrayLines(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 void ReadLandCount() {
-  INI_LoadFromFile("lands.ini");
+  INI_LoadFromFile(LandList().c_str());
   lands.LandCount = INI_ReadKeyInt("data", "NLands");
   if (const std::string problem = LandCountProblem(lands.LandCount); !problem.empty()) {
     const std::string message = "The land list \"lands.ini\" is damaged: " + problem + ".";

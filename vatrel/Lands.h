@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -63,6 +64,9 @@ struct LandsState {
 extern LandsState lands;
 
 void LandsReset();  // known state; keeps ReadFile
+// A player's set of lands (--levels): its lands.ini and the land files it names are read from
+// dir instead of the program's folder; everything else stays the installed data.
+void SetLandsFolder(const std::filesystem::path& dir);
 
 // Loads land LandNumber and resets the play state. On failure nothing changes except Error
 // (set, and written to standard error) and false is returned.

@@ -33,6 +33,18 @@ void put(std::vector<uint8_t>& out, long v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::cout << "Usage: rozidiz-levelc INPUT.level OUTPUT.ter\n"
+                 "Turns a rozidiz level written as text into the game's level file (N.ter).\n"
+                 "One command a line, '#' starts a comment, a line that starts with blanks goes on\n"
+                 "with the previous command:\n"
+                 "  start X Y               where the balloon is placed\n"
+                 "  pad X Y                 the landing pad (the cart's centre when it rests there)\n"
+                 "  line X1 Y1 X2 Y2 ...    an open chain of segments (one group)\n"
+                 "  loop X1 Y1 X2 Y2 ...    a closed polygon (one group)\n"
+                 "Coordinates are whole pixels of the 800 x 600 field. See docs/levels.md.\n";
+    return 0;
+  }
   if (argc != 3) {
     std::cerr << "usage: ter_convert INPUT.level OUTPUT.ter\n";
     return 2;

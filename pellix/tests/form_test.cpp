@@ -2,6 +2,9 @@
 // Clear, Save and Open through the file dialogs, the bytes written, damaged files, shortcuts.
 #include <cmath>
 
+#include <QUndoStack>
+
+#include "RozidizLevel.h"
 #include "form_fixture.h"
 
 class FormTest : public FormFixture {
@@ -313,6 +316,105 @@ class FormTest : public FormFixture {
     QVERIFY(form_->isVisible());
     Key(Qt::Key_Escape);
     QVERIFY(!form_->isVisible());
+  }
+
+  // A rozidiz level imported as a map (one undoable step, new unsaved work) and exported back.
+  void importsAndExportsARozidizLevel() {
+    QStringList messages;
+    form_->MessageHook = [&](const QString& m) { messages << m; };
+    const TerLevel level{120, 80, 600, 500,
+                         {{{0, 500, 300, 520}, {300, 520, 800, 500}},                  // ground: open
+                          {{400, 200, 450, 200}, {450, 200, 420, 250}, {420, 250, 400, 200}}}};  // a rock
+    const QString ter = AppDir() + "/Maps/level.ter", out = AppDir() + "/Maps/back.ter";
+    const auto bytes = EncodeTer(level);
+    QFile f(ter);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    f.close();
+    // Without a start and a finish there is no level to write.
+    QVERIFY(!form_->ExportLevel(out));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(!QFile::exists(out));
+
+    form_->ImportLevel(ter);
+    QCOMPARE(form_->Meshes.size(), size_t(2));
+    QVERIFY(IsOpenMesh(*form_->Meshes[0]) && !IsOpenMesh(*form_->Meshes[1]));
+    QCOMPARE(form_->Meshes[1]->Points, (std::vector<TVec>{{400, 200}, {450, 200}, {420, 250}}));
+    QCOMPARE(form_->StartPoint, (TVec{120, 80}));
+    QCOMPARE(form_->FinishPoint, (TVec{600, 500}));
+    QCOMPARE(form_->EditName->text(), QString("level"));
+    QVERIFY(form_->FileName.isEmpty() && form_->Modified());
+    QVERIFY(form_->ExportLevel(out));
+    TerLevel back;
+    std::string why;
+    QFile g(out);
+    QVERIFY(g.open(QIODevice::ReadOnly));
+    const QByteArray b = g.readAll();
+    QVERIFY(DecodeTer(std::span(reinterpret_cast<const uint8_t*>(b.data()), static_cast<size_t>(b.size())), back, &why));
+    QCOMPARE(back.Groups, level.Groups);
+    QCOMPARE(messages.size(), 1);
+    // Undo brings back the map the import replaced.
+    form_->UndoStack->undo();
+    QCOMPARE(form_->Meshes.size(), size_t(1));
+    QVERIFY(IsSkyMesh(*form_->Meshes[0]));
+    // A damaged level changes nothing and says why.
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), 30);
+    f.close();
+    form_->ImportLevel(ter);
+    QCOMPARE(messages.size(), 2);
+    QVERIFY(messages.last().contains("not a whole rozidiz level"));
+    QCOMPARE(form_->Meshes.size(), size_t(1));
+  }
+
+  // With Snap to Grid (Ctrl+G) new points land on the grid; without, where clicked.
+  void snapsNewPointsToTheGrid() {
+    form_->GridStep = 10;
+    QVERIFY(!form_->NSnap->isChecked());
+    form_->NSnap->trigger();
+    QVERIFY(form_->NSnap->isChecked());
+    Click(103, 107);
+    Click(146, 101);
+    form_->NSnap->trigger();
+    Click(133, 158);
+    Move(170, 170);
+    Press(Qt::RightButton, 170, 170);
+    Release(Qt::RightButton, 170, 170);
+    QCOMPARE(form_->Meshes.size(), size_t(2));
+    QCOMPARE(form_->Meshes[1]->Points, (std::vector<TVec>{{100, 110}, {150, 100}, {133, 158}}));
+  }
+
+  // A mesh's points inserted, deleted and typed, the mesh moved, copied and opened, each one
+  // undoable step.
+  void editsAMeshAsAWhole() {
+    auto m = std::make_unique<TMesh>();
+    for (TVec p : {TVec{100, 100}, TVec{200, 100}, TVec{200, 200}}) m->Add(p);
+    TMesh* mesh = m.get();
+    form_->Meshes.push_back(std::move(m));
+    const std::vector<TVec> start = mesh->Points;
+    form_->InsertPointAt(mesh, {150, 96});  // near the first edge
+    QCOMPARE(mesh->Points, (std::vector<TVec>{{100, 100}, {150, 96}, {200, 100}, {200, 200}}));
+    form_->InsertPointAt(mesh, {140, 160});  // near the closing edge: after the last point
+    QCOMPARE(mesh->Points.back(), (TVec{140, 160}));
+    form_->DeletePointNear(mesh, {201, 99});
+    QCOMPARE(mesh->Points, (std::vector<TVec>{{100, 100}, {150, 96}, {200, 200}, {140, 160}}));
+    form_->SetPointNear(mesh, {150, 96}, {150.5, 90});
+    QCOMPARE(mesh->Points[1], (TVec{150.5, 90}));
+    form_->MoveMesh(mesh, {10, -5});
+    QCOMPARE(mesh->Points[0], (TVec{110, 95}));
+    form_->DuplicateMesh(mesh);
+    QCOMPARE(form_->Meshes.size(), size_t(3));
+    QCOMPARE(form_->Meshes[2]->Points[0], (TVec{130, 115}));
+    form_->SetOpen(mesh, true);
+    QVERIFY(IsOpenMesh(*mesh) && form_->ForRozidiz());
+    // An open mesh keeps two points, a closed one three.
+    for (int i = 0; i < 5; ++i) form_->DeletePointNear(form_->Meshes[2].get(), {0, 0});
+    QCOMPARE(form_->Meshes[2]->Count(), 3);
+    // Every step comes back.
+    while (form_->UndoStack->canUndo()) form_->UndoStack->undo();
+    QCOMPARE(form_->Meshes.size(), size_t(2));
+    QCOMPARE(mesh->Points, start);
+    QVERIFY(!IsOpenMesh(*mesh));
   }
 };
 

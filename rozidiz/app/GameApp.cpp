@@ -79,7 +79,7 @@ bool GameApp::Init() {
   strings_ = new StringTable(L"data/strings.res");
   cursor_ = resources_->GetSprite(L"cursor");
 
-  loading_ = new LoadingScreen(this, resources_);
+  loading_ = new LoadingScreen(this, resources_, !options_.testPilot);
   if (!loading_->Font())
     Problem(L"The font 'default_fnt' is not declared in the resource scripts: no text can be drawn.");
   else if (!loading_->Font()->Problem().empty())
@@ -102,6 +102,7 @@ bool GameApp::Init() {
 
   game_ = new Game(profiles_, loading_->Font(), loading_->Balloon(), loading_->Player());
   game_->SetMenuScene(mainMenu_);
+  if (!options_.levels.empty()) game_->SetLevelFolder(options_.levels);
   InputState* input = input_;
   game_->SetKeySource([input](int vk) { return input->Held(vk); });
 
@@ -109,21 +110,44 @@ bool GameApp::Init() {
 
   windowed_ = hge_->System_GetState(HGE_WINDOWED);
   transition_->Start(0, 1.0f, 1.0f);
+  if (options_.testPilot) return startTestFlight();
   SetScene(mainMenu_, 1);
   return true;
+}
+
+// A test flight (an editor's Play, a proof being replayed): the first profile of this user
+// folder, made when there is none, flies the set from its first level at once.
+bool GameApp::startTestFlight() {
+  if (!profiles_->Exists(0)) {
+    profiles_->Create(0, L"Test pilot");
+    profiles_->Save();
+  }
+  profiles_->Select(0);
+  game_->Clear();
+  if (!game_->Load()) {
+    Problem(L"The test flight cannot start: " + game_->LevelName(0) + L" cannot be played.");
+    return false;
+  }
+  SetScene(gameScene_, 1);
+  return true;
+}
+
+bool GameApp::TestLanded() const {
+  return game_ && game_->won;
 }
 
 // The first level (the menu flies it, and every run starts there) and the menus' layout.
 void GameApp::checkLevelAndLayout() {
   std::vector<uint8_t> bytes;
   std::string why;
-  switch (hge::readWholeFile(hge::toUtf8(hge_->Resource_MakePath(L"data/ter/0.ter")), bytes, &why)) {
+  const std::wstring first = game_->LevelName(0);
+  switch (hge::readWholeFile(game_->LevelFile(0), bytes, &why)) {
     case hge::ReadResult::Missing:
-      Problem(L"Terrain not found: data/ter/0.ter (the first level): there is no level to play.");
+      Problem(L"Terrain not found: " + first + L" (the first level): there is no level to play.");
       break;
     case hge::ReadResult::Unreadable:
-      Problem(hge::format(L"Terrain file data/ter/0.ter (the first level) cannot be read (%S): there is "
-                          L"no level to play.", why.c_str()));
+      Problem(hge::format(L"Terrain file %s (the first level) cannot be read (%S): there is "
+                          L"no level to play.", first.c_str(), why.c_str()));
       break;
     case hge::ReadResult::Ok:
       break;
@@ -136,6 +160,8 @@ void GameApp::checkLevelAndLayout() {
 
 bool GameApp::Frame(float delta) {
   input_->Refresh();
+  // A test flight ends with its run (landed or lost), or with Escape.
+  if (options_.testPilot && game_ && (game_->over || input_->Pressed(27))) return true;
   fpsTime_ += delta;
   if (fpsTime_ > 1.0f) {
     fpsTime_ -= 1.0f;

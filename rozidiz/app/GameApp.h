@@ -6,6 +6,7 @@
 // draws the transition and the cursor over the current scene.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "app/EngineApp.h"
@@ -24,9 +25,16 @@ class Scene;
 class ProfileScene;
 class Game;
 
+// What the command line asked for (main.cpp parses it).
+struct LaunchOptions {
+  std::filesystem::path levels;  // a player's level set; empty: the shipped levels
+  bool testPilot = false;        // straight into the set's first level; quit when the run ends
+};
+
 class GameApp : public EngineApp {
  public:
   GameApp();
+  explicit GameApp(LaunchOptions options) : options_(std::move(options)) {}
   ~GameApp() override;
 
   bool PreInit() override;
@@ -46,9 +54,13 @@ class GameApp : public EngineApp {
   rozidiz::Game* GetGame() const { return game_; }
   float Width() const { return width_; }
   float Height() const { return height_; }
+  // Under --test-pilot: every level of the set was landed.
+  bool TestLanded() const;
 
  private:
   void checkLevelAndLayout();
+  bool startTestFlight();
+  LaunchOptions options_;
   InputState* input_ = nullptr;
   IniReader* config_ = nullptr;
   ResourceManager* resources_ = nullptr;

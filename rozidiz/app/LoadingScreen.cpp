@@ -6,8 +6,8 @@
 
 namespace rozidiz {
 
-LoadingScreen::LoadingScreen(GameApp* app, ResourceManager* resources)
-    : hge_(hgeCreate(HGE_VERSION)), app_(app), resources_(resources) {
+LoadingScreen::LoadingScreen(GameApp* app, ResourceManager* resources, bool shown)
+    : hge_(hgeCreate(HGE_VERSION)), app_(app), resources_(resources), shown_(shown) {
   Advance(0);
 }
 
@@ -36,7 +36,7 @@ void LoadingScreen::run(int n) {
         break;
     }
   }
-  if (font_ && hge_->Gfx_BeginScene(0)) {
+  if (shown_ && font_ && hge_->Gfx_BeginScene(0)) {
     hge_->Gfx_Clear(0x00000000);
     if (loading_) loading_->Render(0, 0);
     font_->SetColor(0xFFFFFFFF);

@@ -14,7 +14,9 @@ class BitmapFont;
 
 class LoadingScreen {
  public:
-  LoadingScreen(GameApp* app, ResourceManager* resources);
+  // shown: false loads the stages without drawing them (a test flight, whose recorded time
+  // starts with the level's first frame).
+  LoadingScreen(GameApp* app, ResourceManager* resources, bool shown = true);
   ~LoadingScreen();
   LoadingScreen(const LoadingScreen&) = delete;
   LoadingScreen& operator=(const LoadingScreen&) = delete;
@@ -39,6 +41,7 @@ class LoadingScreen {
   hgeSprite* player_ = nullptr;
   hgeSprite* balloon_ = nullptr;
   BitmapFont* font_ = nullptr;
+  bool shown_ = true;
   int stage_ = -1;
 };
 

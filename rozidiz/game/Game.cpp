@@ -44,7 +44,20 @@ bool Game::KeyHeld(int vk) const {
   return hge_ && hge_->Input_GetKeyState(vk);
 }
 
+std::filesystem::path Game::LevelFile(int n) const {
+  if (!levelFolder_.empty()) return levelFolder_ / (std::to_string(n) + ".ter");
+  const std::wstring name = hge::format(L"data/ter/%d.ter", n);
+  const wchar_t* full = hge_ ? hge_->Resource_MakePath(name.c_str()) : nullptr;
+  return full ? std::filesystem::path(hge::toUtf8(full)) : std::filesystem::path();
+}
+
+std::wstring Game::LevelName(int n) const {
+  if (!levelFolder_.empty()) return hge::fromUtf8(LevelFile(n).string());
+  return hge::format(L"data/ter/%d.ter", n);
+}
+
 void Game::Clear() {
+  won = false;
   level_ = 0;
   score_ = 0;
 }
@@ -82,12 +95,11 @@ bool Game::Load(bool forShow) {
   Reset();
   if (!forShow && (!profiles_ || !profiles_->Exists(-1))) return false;
 
-  const std::wstring name = hge::format(L"data/ter/%d.ter", level_);
-  const wchar_t* full = hge_ ? hge_->Resource_MakePath(name.c_str()) : nullptr;
+  const std::wstring name = LevelName(level_);
+  const std::filesystem::path full = LevelFile(level_);
   std::vector<uint8_t> bytes;
   std::string why;
-  const hge::ReadResult read =
-      full ? hge::readWholeFile(std::filesystem::path(hge::toUtf8(full)), bytes, &why) : hge::ReadResult::Missing;
+  const hge::ReadResult read = !full.empty() ? hge::readWholeFile(full, bytes, &why) : hge::ReadResult::Missing;
   if (read != hge::ReadResult::Ok) {
     if (hge_ && read == hge::ReadResult::Missing) hge_->System_Log(L"Terrain not found: %s", name.c_str());
     else if (hge_) hge_->System_Log(L"Terrain file %s cannot be read (%S).", name.c_str(), why.c_str());
@@ -108,6 +120,7 @@ bool Game::Load(bool forShow) {
   world_->SetTerrain(terrain_.get());
   player_->Place(startX_, startY_);
   loaded_ = true;
+  fresh_ = true;
   return true;
 }
 
@@ -125,6 +138,10 @@ void Game::Update(float delta) {
     return;
   }
   if (!world_ || !player_) return;
+  // A level's first frame makes one step, however long loading it (or starting the program)
+  // took: a flight recorded from a level's start replays the same wherever it began.
+  if (fresh_) delta = std::min(delta, static_cast<float>(kStep));
+  fresh_ = false;
   if (delta > 0 && std::isfinite(delta)) pending_ = std::min(pending_ + delta, kMaxCatchUp);
   // A frame a hair shorter than a step (the frame time is a float) still makes its step; the
   // shortfall is dropped rather than carried, so a 60 Hz clock gives exactly one step a frame.
@@ -164,6 +181,7 @@ bool Game::step() {
     running = true;
   } else {
     over = true;
+    won = true;
     if (hge_) {
       hge_->System_Log(L"You win!");
       const int score = profiles_ ? profiles_->GetInteger(L"SCORE") : 0;

@@ -6,6 +6,7 @@
 // random numbers, key state, paths, lines and the scene switch back to the main menu.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,12 @@ class Game {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
+  // A player's level set: level N is DIR/N.ter instead of the shipped data/ter/N.ter.
+  void SetLevelFolder(const std::filesystem::path& dir) { levelFolder_ = dir; }
+  // The file of level n, and its name as messages give it (relative for the shipped levels).
+  std::filesystem::path LevelFile(int n) const;
+  std::wstring LevelName(int n) const;
+
   void Clear();  // level 0, score 0: before a new run
   void Reset();
   // Resets, then loads the current level's file; false without a selected profile (a run is
@@ -56,6 +63,7 @@ class Game {
 
   bool running = false;  // controls, HUD, pad marker, score and clock active
   bool over = false;     // the run ended (won or lost); back to the menu on the next Update
+  bool won = false;      // the run ended with the last level landed
 
   int level() const { return level_; }
   void SetLevel(int level) { level_ = level; }
@@ -100,6 +108,8 @@ class Game {
   float levelTime_ = 0;  // seconds in the current level
   double pending_ = 0;   // frame time not yet stepped, seconds
   bool loaded_ = false;  // a level is in the world (the last Load succeeded)
+  std::filesystem::path levelFolder_;  // empty: the shipped levels
+  bool fresh_ = false;   // loaded and not yet updated
 };
 
 }  // namespace rozidiz

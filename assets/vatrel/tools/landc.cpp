@@ -280,6 +280,17 @@ void preview(const Land& l, const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf(
+        "Usage: vatrel-landc SOURCE.txt OUTPUT.lnd [PREVIEW.png]\n"
+        "Turns a Vatrel land written as text (the 40 x 30 tile grid as rows, colours, moon, ship,\n"
+        "capacities, asteroid stream, platform chain) into the game's land file, and draws a\n"
+        "preview picture of it when PREVIEW.png is given. Grid characters: '.' empty, '#' full,\n"
+        "'/' and '\\' slopes, 'F' and '7' overhangs, 'S' the ship's start, a pair of equal\n"
+        "letters \"AA\", \"BB\", ... a platform on the row below, in chain order. List the land\n"
+        "files in a lands.ini ([data] NLands=N, land1=FILE, ...). See docs/levels.md.\n");
+    return 0;
+  }
   if (argc < 3) {
     std::fprintf(stderr, "usage: landc SOURCE.txt OUTPUT.land [PREVIEW.png]\n");
     return 2;

@@ -110,6 +110,17 @@ std::string Render(const Level& lv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::printf(
+        "Usage: kimbrel-levelc [--check] LEVEL.txt levelN.map\n"
+        "Turns a Kimbrel level written as text into the game's level file; with --check, exits\n"
+        "with 1 when the level file is not what the text gives. One object a line, '#' starts\n"
+        "a comment, in any order:\n"
+        "  hero X Y | bot ground|flying X Y | wall X1 Y1 X2 Y2 | arrow X Y ANGLE\n"
+        "  platform X Y PERIOD | spike X Y | pickup ship|aid|shield X Y | teleport X Y | lives N\n"
+        "See docs/levels.md.\n");
+    return 0;
+  }
   const bool check = argc == 4 && std::string(argv[1]) == "--check";
   if (argc != 3 && !check) {
     std::fprintf(stderr, "usage: kimbrel_levelc [--check] LEVEL.txt LEVEL.map\n");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace core {
@@ -29,5 +30,16 @@ bool printVersionIfAsked(int argc, char** argv, std::string_view name);
 // True when an argument is "--help" or "-h"; then the program's usage (its arguments, the
 // environment it reads, where its manual is) has been written to standard output.
 bool printHelpIfAsked(int argc, char** argv, std::string_view name);
+
+// "--levels DIR": a folder of the player's own levels. A bare name (no "/", not "." or "..")
+// stands for $XDG_DATA_HOME/tarvost/<game>/levels/NAME (game: "Rozidiz"; HOME/.local/share
+// when XDG_DATA_HOME is not set); anything else is a path, taken from the current folder.
+struct LevelsArgument {
+  bool given = false;
+  std::filesystem::path dir;  // absolute when given
+  std::string error;          // "--levels needs a folder" and the like; empty when fine
+};
+LevelsArgument findLevelsArgument(int argc, char** argv, std::string_view game);
+std::filesystem::path resolveLevelsFolder(std::string_view arg, std::string_view game);
 
 }  // namespace core

@@ -101,13 +101,238 @@
     const ctx = audioContext();
     if (ctx && ctx.state === 'suspended') ctx.resume().then(showSound, () => {});
   }
-  for (const kind of ['keydown', 'mousedown', 'touchstart'])
+  for (const kind of ['keydown', 'mousedown', 'touchstart', 'touchend', 'pointerup'])
     window.addEventListener(kind, startSound, { capture: true });
   soundButton.addEventListener('click', () => {
     startSound();
     canvas.focus();
   });
   setInterval(showSound, 1000);
+
+  // ---- Touch. On a device whose pointer is a finger (or from the first touch on), the controls
+  // of the game's touch table (touch.txt beside the page: place, SDL key name, label) lie over
+  // the stage's edges; each presses its key while a finger is on it, several at once, and a
+  // finger sliding from one to the next moves the press with it. A key pressed on a keyboard or
+  // a controller's button hides them again. In the games that take the mouse, a finger on the
+  // picture is the mouse: it moves the pointer there, presses while held (a tap is one click),
+  // and the page keeps touches from SDL itself, which would make a second click of each. The
+  // "keyboard" control opens the device's own keyboard; what is typed reaches the game as text.
+  const touchLayer = document.getElementById('touch');
+  const turnNote = document.getElementById('turn');
+  const typeBox = document.getElementById('type');
+  const touch = (web.touch = { shown: false, mouse: false, controls: 0, clicks: 0 });
+  // SDL key names (scripts' names) as the browser's keys: key, code and the old keyCode SDL reads.
+  const namedKeys = {
+    Up: ['ArrowUp', 'ArrowUp', 38], Down: ['ArrowDown', 'ArrowDown', 40],
+    Left: ['ArrowLeft', 'ArrowLeft', 37], Right: ['ArrowRight', 'ArrowRight', 39],
+    Space: [' ', 'Space', 32], Return: ['Enter', 'Enter', 13], Escape: ['Escape', 'Escape', 27],
+    Backspace: ['Backspace', 'Backspace', 8], Tab: ['Tab', 'Tab', 9], Delete: ['Delete', 'Delete', 46],
+    PageUp: ['PageUp', 'PageUp', 33], PageDown: ['PageDown', 'PageDown', 34],
+    Home: ['Home', 'Home', 36], End: ['End', 'End', 35], Insert: ['Insert', 'Insert', 45],
+    'Left Shift': ['Shift', 'ShiftLeft', 16], 'Left Ctrl': ['Control', 'ControlLeft', 17],
+    'Left Alt': ['Alt', 'AltLeft', 18],
+  };
+  function domKey(name) {
+    if (namedKeys[name]) return namedKeys[name];
+    if (/^[A-Z]$/.test(name)) return [name.toLowerCase(), 'Key' + name, name.charCodeAt(0)];
+    if (/^[0-9]$/.test(name)) return [name, 'Digit' + name, name.charCodeAt(0)];
+    const f = /^F([1-9]|1[0-2])$/.exec(name);
+    if (f) return [name, name, 111 + Number(f[1])];
+    return null;
+  }
+  // A key event as the browser would give it (SDL reads keyCode, code and, for text, charCode;
+  // the first two are not settable through the constructor).
+  function sendKeyEvent(type, key, code, keyCode, charCode = 0) {
+    const e = new KeyboardEvent(type, { key, code, bubbles: true, cancelable: true });
+    for (const [k, v] of [['keyCode', keyCode], ['which', keyCode || charCode], ['charCode', charCode]])
+      Object.defineProperty(e, k, { value: v });
+    canvas.dispatchEvent(e);
+  }
+  function sendText(text) {
+    for (const ch of text) sendKeyEvent('keypress', ch, '', 0, ch.codePointAt(0));
+  }
+  function parseTouchTable(text) {
+    const controls = [];
+    let mouse = false;
+    text.split('\n').forEach((raw, i) => {
+      const line = raw.replace(/#.*/, '').trim();
+      if (!line) return;
+      if (line === 'mouse') return void (mouse = true);
+      const m = /^(left|right|top-left|top-right)\s+(\S+)\s+(.+)$/.exec(line);
+      if (!m || (m[2] !== 'keyboard' && !domKey(m[2].replace(/_/g, ' '))))
+        return log('touch.txt line ' + (i + 1) + ' is not understood: ' + raw.trim(), true);
+      controls.push({ place: m[1], key: m[2].replace(/_/g, ' '), label: m[3] });
+    });
+    return { mouse, controls };
+  }
+  const presses = new Map();  // control element -> fingers on it
+  function press(el, on) {
+    const n = (presses.get(el) || 0) + (on ? 1 : -1);
+    presses.set(el, Math.max(0, n));
+    if ((n === 1 && on) || (n === 0 && !on)) {
+      el.classList.toggle('down', on);
+      const k = domKey(el.dataset.key);
+      if (k) sendKeyEvent(on ? 'keydown' : 'keyup', k[0], k[1], k[2]);
+    }
+  }
+  function buildTouch(table) {
+    touch.mouse = table.mouse;
+    const groups = {};
+    for (const c of table.controls) {
+      if (!groups[c.place]) {
+        groups[c.place] = element('div', { class: 'pad ' + c.place });
+        touchLayer.appendChild(groups[c.place]);
+      }
+      const attributes = c.key === 'keyboard'
+        ? { class: 'control', 'data-action': 'keyboard', title: 'Type with the device keyboard' }
+        : { class: 'control', 'data-key': c.key, title: c.key };
+      groups[c.place].appendChild(element('div', attributes, c.label));
+    }
+    touch.controls = table.controls.length;
+  }
+  function showTouch(on) {
+    if (touch.shown === on) return;
+    touch.shown = on;
+    body.classList.toggle('touch', on);
+    touchLayer.hidden = !on || !touch.controls;
+    if (!on) {
+      for (const [el, n] of presses) if (n > 0) { presses.set(el, 1); press(el, false); }
+      if (document.activeElement === typeBox) typeBox.blur();
+    }
+    showTurn();
+    fit();
+  }
+  function showTurn() {
+    turnNote.hidden = !touch.shown || window.innerWidth >= window.innerHeight;
+  }
+  window.addEventListener('resize', showTurn);
+  fetch('touch.txt').then((r) => (r.ok ? r.text() : Promise.reject(new Error(r.status))))
+    .then((text) => {
+      buildTouch(parseTouchTable(text));
+      if (touch.shown) touchLayer.hidden = !touch.controls;
+    }, (e) => log('no touch controls: touch.txt cannot be read (' + e.message + ')', true));
+  if (window.matchMedia && matchMedia('(pointer: coarse)').matches) showTouch(true);
+
+  // The mouse from a finger: the pointer moves there first and the press follows a frame or two
+  // later, as a player's hand does with a mouse (a menu sees the pointer over a button before it
+  // is pressed); a quick tap still gives its press and its release, in order.
+  const MOUSE_STEP_MS = 40;
+  let mouseQueue = Promise.resolve();
+  let mouseAt = 0;  // when the last mouse event went to the game (performance.now())
+  function sendMouse(type, x, y) {
+    const buttons = type === 'mousedown' || (type === 'mousemove' && pointerFinger !== null) ? 1 : 0;
+    mouseQueue = mouseQueue.then(async () => {
+      const wait = mouseAt + MOUSE_STEP_MS - performance.now();
+      if (type !== 'mousemove' && wait > 0) await new Promise((r) => setTimeout(r, wait));
+      mouseAt = performance.now();
+      if (type === 'mouseup') touch.clicks += 1;
+      canvas.dispatchEvent(new MouseEvent(type, {
+        clientX: x, clientY: y, screenX: x, screenY: y, button: 0, buttons,
+        bubbles: true, cancelable: true, view: window,
+      }));
+    });
+  }
+  const fingers = new Map();  // touch identifier -> the control under it, or 'pointer'
+  let pointerFinger = null;
+  function onTouch(e) {
+    const onCanvas = e.target === canvas;
+    const onControl = e.target instanceof Element && e.target.closest('#touch');
+    if (!onCanvas && !onControl && e.type === 'touchstart') return showTouch(true);
+    if (!onCanvas && !onControl) return;
+    showTouch(true);
+    // The page owns these touches: no scrolling or zooming, no mouse made of them by the
+    // browser, and none by SDL.
+    e.preventDefault();
+    e.stopPropagation();
+    for (const t of e.changedTouches) {
+      const had = fingers.get(t.identifier);
+      if (e.type === 'touchstart') {
+        const el = t.target instanceof Element && t.target.closest('.control');
+        if (el && el.dataset.key) {
+          fingers.set(t.identifier, el);
+          press(el, true);
+        } else if (el) {
+          el.classList.add('down');
+          fingers.set(t.identifier, el);
+        } else if (onCanvas && touch.mouse && pointerFinger === null) {
+          pointerFinger = t.identifier;
+          fingers.set(t.identifier, 'pointer');
+          sendMouse('mousemove', t.clientX, t.clientY);
+          sendMouse('mousedown', t.clientX, t.clientY);
+        }
+      } else if (e.type === 'touchmove') {
+        if (had === 'pointer') {
+          sendMouse('mousemove', t.clientX, t.clientY);
+        } else if (had && had.dataset.key) {
+          const under = document.elementFromPoint(t.clientX, t.clientY);
+          const el = under && under.closest('#touch .control[data-key]');
+          if (el && el !== had) {
+            press(had, false);
+            press(el, true);
+            fingers.set(t.identifier, el);
+          }
+        }
+      } else if (had) {  // touchend, touchcancel
+        fingers.delete(t.identifier);
+        if (had === 'pointer') {
+          pointerFinger = null;
+          sendMouse('mouseup', t.clientX, t.clientY);
+        } else if (had.dataset.key) {
+          press(had, false);
+        } else {
+          had.classList.remove('down');
+          if (e.type === 'touchend' && had.dataset.action === 'keyboard') openKeyboard();
+        }
+      }
+    }
+  }
+  for (const kind of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
+    window.addEventListener(kind, onTouch, { capture: true, passive: false });
+
+  // The device's keyboard: a text box kept out of view holds the focus while the player types;
+  // what is typed goes to the game as text (a space stays in the box, so that a Backspace on an
+  // empty word is seen too), Enter and Backspace as their keys.
+  const TYPE_REST = ' ';
+  typeBox.value = TYPE_REST;
+  function openKeyboard() {
+    if (document.activeElement === typeBox) return typeBox.blur();
+    typeBox.value = TYPE_REST;
+    typeBox.focus({ preventScroll: true });
+    typeBox.setSelectionRange(1, 1);
+  }
+  typeBox.addEventListener('input', () => {
+    const v = typeBox.value;
+    if (v.length < TYPE_REST.length) {
+      sendKeyEvent('keydown', 'Backspace', 'Backspace', 8);
+      sendKeyEvent('keyup', 'Backspace', 'Backspace', 8);
+    } else if (v.startsWith(TYPE_REST)) {
+      sendText(v.slice(TYPE_REST.length));
+    } else {
+      sendText(v);
+    }
+    typeBox.value = TYPE_REST;
+    typeBox.setSelectionRange(1, 1);
+  });
+  // The box's own keys (a device keyboard's Enter and Backspace, or a real keyboard's) go to the
+  // game as they are; the box itself takes none of them.
+  typeBox.addEventListener('keydown', (e) => {
+    if (e.keyCode === 13 || e.keyCode === 8) e.preventDefault();
+    if (e.keyCode === 13) typeBox.blur();
+  });
+
+  // A key on a keyboard, or a controller's button, hides the controls.
+  window.addEventListener('keydown', (e) => {
+    if (!e.isTrusted || !touch.shown) return;
+    if (e.target === typeBox && (e.keyCode === 229 || e.keyCode === 13 || e.keyCode === 8 || e.key === 'Unidentified')) return;
+    showTouch(false);
+  }, true);
+  (function watchPads() {
+    if (touch.shown && navigator.getGamepads) {
+      for (const pad of navigator.getGamepads())
+        if (pad && pad.buttons.some((b) => b.pressed)) showTouch(false);
+    }
+    setTimeout(watchPads, 200);
+  })();
 
   // ---- Notes in plain view (no storage, a refused save) and the stage's panel (a game that
   // could not start, a game that ended).
@@ -526,6 +751,8 @@
           }
           // The games' own traces of what happens (to standard error, here the messages).
           if (params.get('trace') === '1') M.ENV.VATREL_TRACE = M.ENV.KIMBREL_TRACE = '1';
+          // What the player does, recorded as a script that replays it (web.recording()).
+          if (script === null && params.get('record') === '1') M.ENV.PLATFORM_RECORD = '/recorded.txt';
           // Main waits for the checked data pack and the saved files.
           M.addRunDependency('game data');
           prepared.then((data) => {
@@ -587,6 +814,13 @@
       status(code === 0 ? 'Ended' : 'Stopped (' + (why || 'exit code ' + code) + ')');
       showEnding(code, why);
     }
+    web.recording = () => {
+      try {
+        return new TextDecoder().decode(M.FS.readFile('/recorded.txt'));
+      } catch (e) {
+        return null;
+      }
+    };
     window.Module = M;
     // The program's file defines startGame once; each call is a new run. Its promise fails
     // with the run's abort, which onAbort reports.

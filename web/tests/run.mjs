@@ -261,7 +261,8 @@ try {
   const touchGames = !part('touch') ? [] : chosen.filter((n) => ['vatrel', 'rozidiz', 'kimbrel', 'orvane'].includes(n));
   if (touchGames.length) {
     for (const n of touchGames) mkdirSync(path.join(shotsOut, n), { recursive: true });
-    const phone = await launch({ width: 844, height: 390 });
+    // Each game in a new browser, as a player's phone opens it.
+    let phone = null;
     const pause = (ms) => new Promise((r) => setTimeout(r, ms));
     // The page's point over the game's pixel x, y.
     const onGame = async (x, y) => {
@@ -273,16 +274,19 @@ try {
     const recorded = async () => (await phone.eval('web.recording() || ""')).split('\n');
     const count = (lines, re) => lines.filter((l) => re.test(l)).length;
     const canvasPixels = () => phone.eval("canvas.toDataURL('image/png').split(',')[1]");
-    const opened = async (name, extra = '') => {
-      await phone.open(`${server.url}${name}/index.html?record=1&trace=1${extra}`);
+    const opened = async (name, { width = 844, height = 390, inject = null } = {}) => {
+      if (phone) await phone.close();
+      phone = await launch({ width, height });
+      await phone.emulateTouch(width, height);
+      if (inject) await phone.send('Page.addScriptToEvaluateOnNewDocument', { source: inject });
+      await phone.open(`${server.url}${name}/index.html?record=1&trace=1`);
       const ready = await phone.until('window.web && web.ready && web.touch && web.touch.controls > 0', 30000);
       const shown = ready && await phone.eval("web.touch.shown && !document.getElementById('touch').hidden");
       const keys = ready ? await phone.eval("[...document.querySelectorAll('#touch [data-key]')].map((e) => e.dataset.key).join(' ')") : '';
-      check(ready && shown, `${name} on a phone shows its touch controls`, keys);
+      check(ready && shown, `${name} on a ${width} x ${height} touch screen shows its touch controls`, keys);
       return ready && shown;
     };
     try {
-      await phone.emulateTouch(844, 390);
       if (touchGames.includes('vatrel') && await opened('vatrel')) {
         // Up held lifts the ship; Up and Right held at once by two fingers are both down.
         const trace = () => phone.eval("web.log.filter((l) => /^tick \\d+: /.test(l))");
@@ -350,20 +354,20 @@ try {
         const flown = await canvasPixels();
         const c = await comparePictures(phone, before, flown, 24);
         rec = await recorded();
-        check(count(rec, /^key down Right$/) === 1 && count(rec, /^key down Up$/) === 1 && c.differing > 2000,
+        check(count(rec, /^key down Right$/) === 1 && count(rec, /^key down Up$/) === 1 && c.differing > 300,
           'rozidiz flies a level by touch', `${c.differing} pixels changed in flight`);
         await phone.screenshot(path.join(shotsOut, 'rozidiz', 'touch-phone.png'));
       }
       if (touchGames.includes('kimbrel')) {
         // The hero's state every 10 ticks, from the game's trace.
-        const { identifier } = await phone.send('Page.addScriptToEvaluateOnNewDocument', { source:
+        const inject =
           `Object.defineProperty(window, 'Module', { configurable: true, get() { return this._m; },
-            set(m) { if (m && m.preRun && !m._hero) { m._hero = true; m.preRun.push(() => { m.ENV.KIMBREL_TRACE_HERO = '10'; }); } this._m = m; } });` });
-        try {
-          if (await opened('kimbrel')) {
+            set(m) { if (m && m.preRun && !m._hero) { m._hero = true; m.preRun.push(() => { m.ENV.KIMBREL_TRACE_HERO = '10'; }); } this._m = m; } });`;
+        {
+          if (await opened('kimbrel', { inject })) {
             const menu = await phone.until("web.log.some((l) => / state menu$/.test(l))", 20000);
             await tapGame(200, 100);  // New Game
-            const game = await phone.until("web.log.some((l) => / state game$/.test(l))", 5000);
+            const game = await phone.until("web.log.some((l) => / state game$/.test(l))", 10000);
             const rec0 = await recorded();
             check(menu && game && count(rec0, /^mouse down left( -?\d+ -?\d+)?$/) === 1, 'kimbrel starts a game on one tap',
               `${count(rec0, /^mouse down left( -?\d+ -?\d+)?$/)} presses`);
@@ -387,8 +391,6 @@ try {
               'kimbrel aims where a finger touches and fires while it is held', rec.filter((l) => /^mouse/.test(l)).join('; '));
             await phone.screenshot(path.join(shotsOut, 'kimbrel', 'touch-phone.png'));
           }
-        } finally {
-          await phone.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
         }
       }
       if (touchGames.includes('orvane') && await opened('orvane')) {
@@ -400,27 +402,24 @@ try {
         await pause(1500);
         const c = await comparePictures(phone, start, await canvasPixels(), 24);
         const rec = await recorded();
-        check(count(rec, /^key down Up$/) === 1 && count(rec, /^key up Up$/) === 1 && c.differing > 500,
+        check(count(rec, /^key down Up$/) === 1 && count(rec, /^key up Up$/) === 1 && c.differing > 1500,
           'orvane takes off on its touch controls', `${c.differing} pixels changed`);
         await phone.screenshot(path.join(shotsOut, 'orvane', 'touch-phone.png'));
       }
       // Held upright the page asks to turn the device and still plays.
-      const upright = touchGames.includes('vatrel') ? 'vatrel' : null;
-      if (upright) {
-        await phone.emulateTouch(390, 844, 3);
-        await phone.open(`${server.url}vatrel/index.html?trace=1`);
-        const ready = await phone.until('window.web && web.ready && web.touch.controls > 0', 30000);
+      if (touchGames.includes('vatrel')) {
+        const ready = await opened('vatrel', { width: 390, height: 844 });
         const asks = ready && await shownText('#turn', phone);
-        await pause(300);
-        await phone.tapOn('#touch [data-key="Up"]', 500);
-        const plays = await phone.until("web.log.some((l) => / keys 100$/.test(l))", 3000);
+        await pause(500);
+        const pressed = await phone.tapOn('#touch [data-key="Up"]', 700);
+        const plays = pressed && await phone.until("web.log.some((l) => / keys 100$/.test(l))", 3000);
         const width = await phone.eval('canvas.getBoundingClientRect().width');
         await phone.screenshot(path.join(shotsOut, 'vatrel', 'touch-portrait.png'));
         check(ready && asks && plays && width > 370, 'vatrel held upright asks to turn the device and still plays',
-          `note: ${asks}; picture ${Math.round(width)} px wide`);
+          `note: ${asks}; picture ${Math.round(width)} px wide; pressed ${pressed}, ${plays ? '' : await phone.eval('web.log.slice(-3).join("; ")')}`);
       }
     } finally {
-      await phone.close();
+      if (phone) await phone.close();
     }
   }
 

@@ -384,6 +384,7 @@
     web.done = true;
     log(why, true);
     status('Not started');
+    hideLoading();
     canvas.hidden = true;
     showPanel(title + ' could not start', why,
       [element('a', { class: 'button', href: location.href }, 'Try again'), allGames()]);
@@ -429,6 +430,46 @@
     return ~c >>> 0;
   }
   const megabytes = (n) => (n / 1048576).toFixed(1) + ' MB';
+  // One progress for everything the page downloads (the program, its wasm, the data pack),
+  // over the game's picture, dimmed. The sizes come with the pack's list; bytes count as they
+  // arrive, whatever the encoding they travelled in.
+  const loadingEl = document.getElementById('loading');
+  const fetched = { js: 0, wasm: 0, data: 0 };
+  const sizes = { js: 0, wasm: 0, data: 0 };
+  function showProgress() {
+    if (loadingEl.hidden) return;
+    const total = sizes.js + sizes.wasm + sizes.data;
+    const got = Math.min(total, fetched.js + fetched.wasm + fetched.data);
+    const share = total ? got / total : 0;
+    const bar = loadingEl.querySelector('.bar');
+    bar.style.width = (100 * share).toFixed(1) + '%';
+    bar.setAttribute('aria-valuenow', String(Math.floor(100 * share)));
+    loadingEl.querySelector('.sizes').textContent = total
+      ? megabytes(got) + ' of ' + megabytes(total) + (got >= total ? ' \u2013 starting' : '') : 'Loading\u2026';
+    if (total && got < total) status('Downloading ' + Math.floor(100 * share) + ' %');
+  }
+  function hideLoading() {
+    loadingEl.hidden = true;
+  }
+  // A file of the program, read as it arrives (counted in the progress).
+  async function fetchCounted(name, part) {
+    const reply = await fetchOrSay(name);
+    const chunks = [];
+    const reader = reply.body.getReader();
+    for (;;) {
+      let chunk;
+      try {
+        chunk = await reader.read();
+      } catch (e) {
+        throw new Error("the download of the game's file " + name + ' broke off. Check the connection and try again.');
+      }
+      if (chunk.done) break;
+      chunks.push(chunk.value);
+      fetched[part] += chunk.value.length;
+      showProgress();
+    }
+    return new Blob(chunks);
+  }
   async function fetchOrSay(name) {
     let reply;
     try {
@@ -454,6 +495,12 @@
     }
     if (!Number.isSafeInteger(list.size) || !Number.isSafeInteger(list.crc32) || !Array.isArray(list.files))
       throw new Error("the game's file " + listName + ' is damaged.');
+    sizes.data = list.size;
+    if (list.program && Number.isSafeInteger(list.program.js) && Number.isSafeInteger(list.program.wasm)) {
+      sizes.js = list.program.js;
+      sizes.wasm = list.program.wasm;
+    }
+    showProgress();
     const reply = await fetchOrSay(packName);
     const bytes = new Uint8Array(list.size);
     let got = 0;
@@ -477,7 +524,8 @@
       bytes.set(part, got);
       crc = crc32(part, crc);
       got += part.length;
-      status('Downloading ' + Math.floor((100 * got) / list.size) + ' %');
+      fetched.data = got;
+      showProgress();
     }
     if (got < list.size)
       throw new Error("the game's data (" + packName + ') arrived cut off: ' + megabytes(got) + ' of ' +
@@ -726,6 +774,7 @@
   // ---- A run of the program: its own Module, canvas and file system, the page's data pack
   // and saved files put in before main starts.
   let prepared = null;  // data pack and storage, once for the page
+  let wasmModule = null;  // the program's compiled wasm (a promise), once for the page
   function startRun() {
     web.runs += 1;
     const run = web.runs;
@@ -777,6 +826,7 @@
         web.frames.push(ms);
         if (!web.ready) {
           web.ready = true;
+          hideLoading();
           if (run === 1) web.readyMs = performance.now();
           status(script === null ? 'Ready in ' + ((performance.now() - runStart) / 1000).toFixed(1) + ' s' : 'Playing a script');
           canvas.focus();
@@ -788,6 +838,19 @@
         } catch (e) {
           log('saved files cannot be kept: ' + e, true);
         }
+      },
+      // The program's wasm, downloaded (and compiled) once for the page, counted in the progress.
+      instantiateWasm: (imports, done) => {
+        if (!wasmModule) {
+          wasmModule = fetchCounted(game + '.wasm', 'wasm')
+            .then((blob) => blob.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes));
+        }
+        wasmModule.then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+          .catch((e) => {
+            log('the program could not be loaded: ' + e.message, true);
+            failStart("The game's program (" + game + '.wasm) could not be loaded. Check the connection and try again.');
+          });
+        return {};
       },
       onExit: (code) => end(code),
       onAbort: (what) => {
@@ -826,14 +889,18 @@
     // with the run's abort, which onAbort reports.
     const launch = () => window.startGame(M).catch(() => {});
     if (typeof window.startGame === 'function') return launch();
-    const s = document.createElement('script');
-    s.src = game + '.js';
-    s.onload = () => {
-      if (typeof window.startGame === 'function') launch();
-      else failStart("The game's file " + game + '.js is damaged.');
-    };
-    s.onerror = () => failStart("The game's file " + game + '.js could not be downloaded. Check the connection and try again.');
-    document.body.appendChild(s);
+    // The program's file, counted in the progress, then run from memory.
+    fetchCounted(game + '.js', 'js').then((blob) => {
+      const s = document.createElement('script');
+      s.src = URL.createObjectURL(new Blob([blob], { type: 'text/javascript' }));
+      s.onload = () => {
+        URL.revokeObjectURL(s.src);
+        if (typeof window.startGame === 'function') launch();
+        else failStart("The game's file " + game + '.js is damaged.');
+      };
+      s.onerror = () => failStart("The game's file " + game + '.js is damaged.');
+      document.body.appendChild(s);
+    }, () => failStart("The game's file " + game + '.js could not be downloaded. Check the connection and try again.'));
   }
 
   function playAgain() {

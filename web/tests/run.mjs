@@ -92,8 +92,8 @@ function startFaultyServer() {
     try { bytes = readFileSync(file); } catch { return res.writeHead(404).end(); }
     const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' }[path.extname(file)] || 'application/octet-stream';
     const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache' };
-    // The program's loader asks twice (a streamed compile, then the bytes) before it gives up.
-    if (mode === 'program' && file.endsWith('.wasm') && (wasmAsked.get(req.url) || 0) < 2) {
+    // The page asks for the program once; "Try again" asks again.
+    if (mode === 'program' && file.endsWith('.wasm') && (wasmAsked.get(req.url) || 0) < 1) {
       wasmAsked.set(req.url, (wasmAsked.get(req.url) || 0) + 1);
       return res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
     }

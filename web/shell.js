@@ -537,6 +537,7 @@
           !(f.start >= 0 && f.start <= f.end && f.end <= list.size))
         throw new Error("the game's file " + listName + ' is damaged.');
     }
+    downloaded.data = bytes;
     return { bytes, files: list.files };
   }
   // Each run gets its own copy of the files: a file system owns the bytes it is given.
@@ -775,6 +776,34 @@
   // and saved files put in before main starts.
   let prepared = null;  // data pack and storage, once for the page
   let wasmModule = null;  // the program's compiled wasm (a promise), once for the page
+  const downloaded = { js: null, wasm: null, data: null };  // what the page fetched itself
+
+  // ---- Offline: the site's service worker (../sw.js) keeps what the pages fetch; what this page
+  // downloaded before the worker ran goes into the worker's cache (of this build) once the game
+  // is ready, with the page's small files. web.offline is true once all of it is kept.
+  web.offline = false;
+  async function keepOffline() {
+    const build = (document.querySelector('meta[name="build"]') || {}).content;
+    if (!('serviceWorker' in navigator) || !window.caches || !build) return;
+    try {
+      await navigator.serviceWorker.register('../sw.js', { scope: '../' });
+      await navigator.serviceWorker.ready;
+      const cache = await caches.open('tarvost-' + build);
+      const path = (name) => new URL(name, location.href).pathname;
+      const types = { js: 'text/javascript', wasm: 'application/wasm', data: 'application/octet-stream' };
+      for (const [part, body] of Object.entries(downloaded)) {
+        if (body) await cache.put(path(game + '.' + part), new Response(body, { headers: { 'Content-Type': types[part] } }));
+      }
+      const picture = document.querySelector('#loading img').getAttribute('src');
+      for (const name of [location.pathname, game + '.data.json', 'touch.txt', 'manifest.webmanifest',
+        'icon-192.png', 'icon-512.png', '../shell.js', '../style.css', picture]) {
+        if (!(await cache.match(path(name)))) await cache.add(path(name));
+      }
+      web.offline = true;
+    } catch (e) {
+      log('the game is not kept for playing offline: ' + reasonOf(e), true);
+    }
+  }
   function startRun() {
     web.runs += 1;
     const run = web.runs;
@@ -827,7 +856,10 @@
         if (!web.ready) {
           web.ready = true;
           hideLoading();
-          if (run === 1) web.readyMs = performance.now();
+          if (run === 1) {
+            web.readyMs = performance.now();
+            keepOffline();
+          }
           status(script === null ? 'Ready in ' + ((performance.now() - runStart) / 1000).toFixed(1) + ' s' : 'Playing a script');
           canvas.focus();
         }
@@ -843,7 +875,10 @@
       instantiateWasm: (imports, done) => {
         if (!wasmModule) {
           wasmModule = fetchCounted(game + '.wasm', 'wasm')
-            .then((blob) => blob.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes));
+            .then((blob) => blob.arrayBuffer()).then((bytes) => {
+              downloaded.wasm = bytes;
+              return WebAssembly.compile(bytes);
+            });
         }
         wasmModule.then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
           .catch((e) => {
@@ -891,6 +926,7 @@
     if (typeof window.startGame === 'function') return launch();
     // The program's file, counted in the progress, then run from memory.
     fetchCounted(game + '.js', 'js').then((blob) => {
+      downloaded.js = blob;
       const s = document.createElement('script');
       s.src = URL.createObjectURL(new Blob([blob], { type: 'text/javascript' }));
       s.onload = () => {

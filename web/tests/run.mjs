@@ -35,7 +35,7 @@ const games = {
 };
 const chosen = process.argv.slice(2).length ? process.argv.slice(2) : Object.keys(games);
 // WEB_TEST_PARTS (comma-separated; all by default) runs only some parts of the test, while working
-// on one: shots, keys, touch, faults, storage, endings.
+// on one: shots, keys, touch, faults, storage, endings, offline.
 const parts = process.env.WEB_TEST_PARTS ? process.env.WEB_TEST_PARTS.split(',') : null;
 const part = (name) => !parts || parts.includes(name);
 
@@ -573,6 +573,30 @@ try {
     } finally {
       await browser.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
     }
+  }
+
+  if (part('offline')) {
+    // Installable: Chromium's own check finds nothing missing on the index and on each game page.
+    for (const page of ['index.html', ...chosen.map((n) => `${n}/index.html`)]) {
+      await browser.open(server.url + page);
+      await browser.until("document.readyState === 'complete' && navigator.serviceWorker.controller !== null", 15000);
+      const r = await browser.send('Page.getInstallabilityErrors').catch((e) => ({ installabilityErrors: [{ errorId: e.message }] }));
+      const errors = r.installabilityErrors.map((e) => e.errorId + (e.errorArguments || []).map((a) => ' ' + a.value).join(''));
+      check(errors.length === 0, `${page} is installable`, errors.join(', '));
+    }
+    // Offline: a game played once plays again when reloaded with its server gone (from a site of
+    // its own: the other tests' server stays up).
+    const name = chosen.includes('vatrel') ? 'vatrel' : chosen[0];
+    const own = await startServer();
+    await browser.open(`${own.url}${name}/index.html`);
+    const kept = await browser.until('window.web && web.offline', 30000);
+    own.stop();
+    await new Promise((r) => setTimeout(r, 500));
+    await browser.send('Page.reload');
+    const plays = await browser.until('window.web && web.ready && web.frames.length > 30', 30000);
+    const seen = await browser.eval('({ failure: web.failure, log: web.log.slice(-4) })').catch(() => ({}));
+    check(kept && plays, `${name} reloaded with its server gone plays`,
+      kept ? (plays ? '' : `${seen.failure}; ${(seen.log || []).join('; ')}`) : 'the page did not keep its files');
   }
 } finally {
   server.stop();

@@ -235,6 +235,7 @@
   const fingers = new Map();  // touch identifier -> the control under it, or 'pointer'
   let pointerFinger = null;
   function onTouch(e) {
+    if (web.replay) return;  // watch-only: the page's blockers keep the touch from the game
     const onCanvas = e.target === canvas;
     const onControl = e.target instanceof Element && e.target.closest('#touch');
     if (!onCanvas && !onControl && e.type === 'touchstart') return showTouch(true);
@@ -404,6 +405,75 @@
       return;
     }
     script = await reply.text();
+  }
+
+  // ---- Sharing a run. "Record" starts the game again recording what the player does (the
+  // recorder's script, as natively); once the run ends, "Share this run" gives a link to this
+  // page with that script in the address's fragment, compressed (nothing is uploaded: the
+  // fragment never reaches the server). Opening the link replays the run, watch-only: the
+  // player's keys, mouse, touches and controller do not reach the game.
+  const RUN_PREFIX = '#run=';
+  const base64url = {
+    encode(bytes) {
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    },
+    decode(text) {
+      const bin = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+      return Uint8Array.from(bin, (c) => c.charCodeAt(0));
+    },
+  };
+  async function squeeze(text, way) {
+    const stream = way === 'in' ? new CompressionStream('deflate') : new DecompressionStream('deflate');
+    const bytes = way === 'in' ? new TextEncoder().encode(text) : text;
+    const out = new Response(new Blob([bytes]).stream().pipeThrough(stream));
+    return way === 'in' ? new Uint8Array(await out.arrayBuffer()) : out.text();
+  }
+  const recording = script === null && params.get('record') === '1';
+  web.replay = false;
+  if (script === null && location.hash.startsWith(RUN_PREFIX)) {
+    try {
+      script = await squeeze(base64url.decode(location.hash.slice(RUN_PREFIX.length)), 'out');
+    } catch (e) {
+      failStart('The shared run in this link is damaged: it cannot be replayed. Open the game without it to play.', 2);
+      return;
+    }
+    web.replay = true;
+    for (const kind of ['keydown', 'keyup', 'keypress', 'mousedown', 'mouseup', 'mousemove', 'wheel',
+      'touchstart', 'touchmove', 'touchend', 'touchcancel']) {
+      window.addEventListener(kind, (e) => {
+        if (!e.isTrusted || panel.contains(e.target) || e.target.closest && e.target.closest('header')) return;
+        e.stopImmediatePropagation();
+      }, { capture: true });
+    }
+    if (navigator.getGamepads) navigator.getGamepads = () => [];
+  }
+  const recordButton = document.getElementById('record');
+  if (web.replay) {
+    recordButton.textContent = 'Watching a shared run';
+    recordButton.disabled = true;
+  } else if (recording) {
+    recordButton.textContent = 'Recording';
+    recordButton.disabled = true;
+  }
+  recordButton.addEventListener('click', () => {
+    const next = new URL(location.href);
+    next.hash = '';
+    next.search = '?record=1';
+    location.href = next.href;
+  });
+  async function shareRun() {
+    const text = web.recording && web.recording();
+    if (!text) return;
+    const link = new URL(location.href);
+    link.search = '';
+    link.hash = RUN_PREFIX.slice(1) + base64url.encode(await squeeze(text, 'in'));
+    web.shared = link.href;
+    const box = element('input', { type: 'text', readonly: '', class: 'link', value: link.href, 'aria-label': 'Link to this run' });
+    panel.querySelector('.box').insertBefore(box, panel.querySelector('.actions'));
+    box.select();
+    if (navigator.clipboard) navigator.clipboard.writeText(link.href).then(() => status('Link copied'), () => {});
   }
 
   // The games are built for WebAssembly's SIMD (every current browser: Chrome and Edge 91,
@@ -768,8 +838,14 @@
     fit();
     const again = element('button', { type: 'button', class: 'button' }, 'Play again');
     again.addEventListener('click', playAgain);
-    showPanel(code === 0 ? title + ' has ended' : title + ' stopped',
-      code === 0 ? '' : why || 'exit code ' + code, [again, allGames()]);
+    const actions = [again, allGames()];
+    if (recording && web.recording()) {
+      const share = element('button', { type: 'button', class: 'button', id: 'share' }, 'Share this run');
+      share.addEventListener('click', () => shareRun().catch((e) => log('the run cannot be shared: ' + e.message, true)));
+      actions.push(share);
+    }
+    showPanel(code === 0 ? title + (web.replay ? ': the shared run has ended' : ' has ended') : title + ' stopped',
+      code === 0 ? '' : why || 'exit code ' + code, actions);
   }
 
   // ---- A run of the program: its own Module, canvas and file system, the page's data pack
@@ -824,13 +900,13 @@
           if (script !== null) {
             FS.writeFile('/run-script.txt', script);
             M.ENV.PLATFORM_SCRIPT = '/run-script.txt';
-            if (params.get('draw') === 'shots') M.ENV.PLATFORM_DRAW = 'shots';
+            if (params.get('draw') === 'shots' && !web.replay) M.ENV.PLATFORM_DRAW = 'shots';
             if (params.get('canvas') === 'window') M.ENV.PLATFORM_CANVAS = 'window';
           }
           // The games' own traces of what happens (to standard error, here the messages).
           if (params.get('trace') === '1') M.ENV.VATREL_TRACE = M.ENV.KIMBREL_TRACE = '1';
           // What the player does, recorded as a script that replays it (web.recording()).
-          if (script === null && params.get('record') === '1') M.ENV.PLATFORM_RECORD = '/recorded.txt';
+          if (recording) M.ENV.PLATFORM_RECORD = '/recorded.txt';
           // Main waits for the checked data pack and the saved files.
           M.addRunDependency('game data');
           prepared.then((data) => {

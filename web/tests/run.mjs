@@ -35,7 +35,7 @@ const games = {
 };
 const chosen = process.argv.slice(2).length ? process.argv.slice(2) : Object.keys(games);
 // WEB_TEST_PARTS (comma-separated; all by default) runs only some parts of the test, while working
-// on one: shots, keys, touch, faults, storage, endings, offline.
+// on one: shots, keys, touch, faults, storage, endings, share, offline.
 const parts = process.env.WEB_TEST_PARTS ? process.env.WEB_TEST_PARTS.split(',') : null;
 const part = (name) => !parts || parts.includes(name);
 
@@ -572,6 +572,37 @@ try {
         `WebGL ${gl}, ${(lit * 100).toFixed(1)} % of the picture lit`);
     } finally {
       await browser.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+    }
+  }
+
+  if (part('share') && chosen.includes('vatrel')) {
+    // A recorded run shared as a link replays to its end, watch-only: Left pressed during the
+    // replay does not reach the game (the run never held it).
+    const lastTick = "web.log.filter((l) => /^tick \\d+: /.test(l)).slice(-1)[0] || ''";
+    await browser.open(`${server.url}vatrel/index.html?trace=1&record=1`);
+    const ready = await browser.until('window.web && web.ready', 30000);
+    await new Promise((r) => setTimeout(r, 500));
+    await browser.key('ArrowUp', 'ArrowUp', 38, 900);
+    await browser.key('ArrowRight', 'ArrowRight', 39, 400);
+    await new Promise((r) => setTimeout(r, 700));
+    await browser.key('Escape', 'Escape', 27, 100);
+    const ended = await browser.until("web.done && !!document.getElementById('share')", 10000);
+    const shared = ended && await browser.clickOn('#share') && await browser.until('!!web.shared', 5000);
+    const link = shared ? await browser.eval('web.shared') : '';
+    const played = ended ? { tick: await browser.eval(lastTick) } : {};
+    check(ready && shared && link.includes('#run=') && !link.includes('?'), 'vatrel shares a recorded run as a link',
+      `${link.length} characters`);
+    if (shared) {
+      await browser.open(link.replace('#', '?trace=1#'));
+      await browser.until('window.web && web.ready', 30000);
+      await browser.key('ArrowLeft', 'ArrowLeft', 37, 300);
+      const done = await browser.until('web.done', 60000);
+      const replay = { code: await browser.eval('web.code'), tick: await browser.eval(lastTick),
+        left: await browser.eval("web.log.filter((l) => / keys .1.$/.test(l)).length"),
+        up: await browser.eval("web.log.filter((l) => / keys 1..$/.test(l)).length") };
+      check(done && replay.code === 0 && replay.up > 20 && replay.left === 0,
+        'vatrel replays the shared run to its end, watch-only',
+        `${replay.up} ticks with Up, ${replay.left} with Left; played: ${played.tick}\n  replay: ${replay.tick}`);
     }
   }
 

@@ -576,8 +576,9 @@ try {
   }
 
   if (part('share') && chosen.includes('vatrel')) {
-    // A recorded run shared as a link replays to its end, watch-only: Left pressed during the
-    // replay does not reach the game (the run never held it).
+    // A recorded run shared as a link replays exactly (the same last tick, the same picture at its
+    // end), watch-only: Left pressed during the replay does not reach the game (the run never held it).
+    const endPicture = "document.getElementById('picture').toDataURL('image/png').split(',')[1]";
     const lastTick = "web.log.filter((l) => /^tick \\d+: /.test(l)).slice(-1)[0] || ''";
     await browser.open(`${server.url}vatrel/index.html?trace=1&record=1`);
     const ready = await browser.until('window.web && web.ready', 30000);
@@ -589,7 +590,7 @@ try {
     const ended = await browser.until("web.done && !!document.getElementById('share')", 10000);
     const shared = ended && await browser.clickOn('#share') && await browser.until('!!web.shared', 5000);
     const link = shared ? await browser.eval('web.shared') : '';
-    const played = ended ? { tick: await browser.eval(lastTick) } : {};
+    const played = ended ? { tick: await browser.eval(lastTick), picture: await browser.eval(endPicture) } : {};
     check(ready && shared && link.includes('#run=') && !link.includes('?'), 'vatrel shares a recorded run as a link',
       `${link.length} characters`);
     if (shared) {
@@ -599,10 +600,13 @@ try {
       const done = await browser.until('web.done', 60000);
       const replay = { code: await browser.eval('web.code'), tick: await browser.eval(lastTick),
         left: await browser.eval("web.log.filter((l) => / keys .1.$/.test(l)).length"),
-        up: await browser.eval("web.log.filter((l) => / keys 1..$/.test(l)).length") };
-      check(done && replay.code === 0 && replay.up > 20 && replay.left === 0,
-        'vatrel replays the shared run to its end, watch-only',
-        `${replay.up} ticks with Up, ${replay.left} with Left; played: ${played.tick}\n  replay: ${replay.tick}`);
+        up: await browser.eval("web.log.filter((l) => / keys 1..$/.test(l)).length"),
+        picture: await browser.eval(endPicture) };
+      const c = await comparePictures(browser, played.picture, replay.picture, 0);
+      check(done && replay.code === 0 && replay.up > 20 && replay.left === 0 && replay.tick === played.tick &&
+        c.differing === 0, 'vatrel replays the shared run exactly, watch-only',
+        `${replay.up} ticks with Up, ${replay.left} with Left, ${c.differing} pixels differ at the end;` +
+        ` played: ${played.tick}\n  replay: ${replay.tick}`);
     }
   }
 

@@ -101,13 +101,239 @@
     const ctx = audioContext();
     if (ctx && ctx.state === 'suspended') ctx.resume().then(showSound, () => {});
   }
-  for (const kind of ['keydown', 'mousedown', 'touchstart'])
+  for (const kind of ['keydown', 'mousedown', 'touchstart', 'touchend', 'pointerup'])
     window.addEventListener(kind, startSound, { capture: true });
   soundButton.addEventListener('click', () => {
     startSound();
     canvas.focus();
   });
   setInterval(showSound, 1000);
+
+  // ---- Touch. On a device whose pointer is a finger (or from the first touch on), the controls
+  // of the game's touch table (touch.txt beside the page: place, SDL key name, label) lie over
+  // the stage's edges; each presses its key while a finger is on it, several at once, and a
+  // finger sliding from one to the next moves the press with it. A key pressed on a keyboard or
+  // a controller's button hides them again. In the games that take the mouse, a finger on the
+  // picture is the mouse: it moves the pointer there, presses while held (a tap is one click),
+  // and the page keeps touches from SDL itself, which would make a second click of each. The
+  // "keyboard" control opens the device's own keyboard; what is typed reaches the game as text.
+  const touchLayer = document.getElementById('touch');
+  const turnNote = document.getElementById('turn');
+  const typeBox = document.getElementById('type');
+  const touch = (web.touch = { shown: false, mouse: false, controls: 0, clicks: 0 });
+  // SDL key names (scripts' names) as the browser's keys: key, code and the old keyCode SDL reads.
+  const namedKeys = {
+    Up: ['ArrowUp', 'ArrowUp', 38], Down: ['ArrowDown', 'ArrowDown', 40],
+    Left: ['ArrowLeft', 'ArrowLeft', 37], Right: ['ArrowRight', 'ArrowRight', 39],
+    Space: [' ', 'Space', 32], Return: ['Enter', 'Enter', 13], Escape: ['Escape', 'Escape', 27],
+    Backspace: ['Backspace', 'Backspace', 8], Tab: ['Tab', 'Tab', 9], Delete: ['Delete', 'Delete', 46],
+    PageUp: ['PageUp', 'PageUp', 33], PageDown: ['PageDown', 'PageDown', 34],
+    Home: ['Home', 'Home', 36], End: ['End', 'End', 35], Insert: ['Insert', 'Insert', 45],
+    'Left Shift': ['Shift', 'ShiftLeft', 16], 'Left Ctrl': ['Control', 'ControlLeft', 17],
+    'Left Alt': ['Alt', 'AltLeft', 18],
+  };
+  function domKey(name) {
+    if (namedKeys[name]) return namedKeys[name];
+    if (/^[A-Z]$/.test(name)) return [name.toLowerCase(), 'Key' + name, name.charCodeAt(0)];
+    if (/^[0-9]$/.test(name)) return [name, 'Digit' + name, name.charCodeAt(0)];
+    const f = /^F([1-9]|1[0-2])$/.exec(name);
+    if (f) return [name, name, 111 + Number(f[1])];
+    return null;
+  }
+  // A key event as the browser would give it (SDL reads keyCode, code and, for text, charCode;
+  // the first two are not settable through the constructor).
+  function sendKeyEvent(type, key, code, keyCode, charCode = 0) {
+    const e = new KeyboardEvent(type, { key, code, bubbles: true, cancelable: true });
+    for (const [k, v] of [['keyCode', keyCode], ['which', keyCode || charCode], ['charCode', charCode]])
+      Object.defineProperty(e, k, { value: v });
+    canvas.dispatchEvent(e);
+  }
+  function sendText(text) {
+    for (const ch of text) sendKeyEvent('keypress', ch, '', 0, ch.codePointAt(0));
+  }
+  function parseTouchTable(text) {
+    const controls = [];
+    let mouse = false;
+    text.split('\n').forEach((raw, i) => {
+      const line = raw.replace(/#.*/, '').trim();
+      if (!line) return;
+      if (line === 'mouse') return void (mouse = true);
+      const m = /^(left|right|top-left|top-right)\s+(\S+)\s+(.+)$/.exec(line);
+      if (!m || (m[2] !== 'keyboard' && !domKey(m[2].replace(/_/g, ' '))))
+        return log('touch.txt line ' + (i + 1) + ' is not understood: ' + raw.trim(), true);
+      controls.push({ place: m[1], key: m[2].replace(/_/g, ' '), label: m[3] });
+    });
+    return { mouse, controls };
+  }
+  const presses = new Map();  // control element -> fingers on it
+  function press(el, on) {
+    const n = (presses.get(el) || 0) + (on ? 1 : -1);
+    presses.set(el, Math.max(0, n));
+    if ((n === 1 && on) || (n === 0 && !on)) {
+      el.classList.toggle('down', on);
+      const k = domKey(el.dataset.key);
+      if (k) sendKeyEvent(on ? 'keydown' : 'keyup', k[0], k[1], k[2]);
+    }
+  }
+  function buildTouch(table) {
+    touch.mouse = table.mouse;
+    const groups = {};
+    for (const c of table.controls) {
+      if (!groups[c.place]) {
+        groups[c.place] = element('div', { class: 'pad ' + c.place });
+        touchLayer.appendChild(groups[c.place]);
+      }
+      const attributes = c.key === 'keyboard'
+        ? { class: 'control', 'data-action': 'keyboard', title: 'Type with the device keyboard' }
+        : { class: 'control', 'data-key': c.key, title: c.key };
+      groups[c.place].appendChild(element('div', attributes, c.label));
+    }
+    touch.controls = table.controls.length;
+  }
+  function showTouch(on) {
+    if (touch.shown === on) return;
+    touch.shown = on;
+    body.classList.toggle('touch', on);
+    touchLayer.hidden = !on || !touch.controls;
+    if (!on) {
+      for (const [el, n] of presses) if (n > 0) { presses.set(el, 1); press(el, false); }
+      if (document.activeElement === typeBox) typeBox.blur();
+    }
+    showTurn();
+    fit();
+  }
+  function showTurn() {
+    turnNote.hidden = !touch.shown || window.innerWidth >= window.innerHeight;
+  }
+  window.addEventListener('resize', showTurn);
+  fetch('touch.txt').then((r) => (r.ok ? r.text() : Promise.reject(new Error(r.status))))
+    .then((text) => {
+      buildTouch(parseTouchTable(text));
+      if (touch.shown) touchLayer.hidden = !touch.controls;
+    }, (e) => log('no touch controls: touch.txt cannot be read (' + e.message + ')', true));
+  if (window.matchMedia && matchMedia('(pointer: coarse)').matches) showTouch(true);
+
+  // The mouse from a finger: the pointer moves there first and the press follows a frame or two
+  // later, as a player's hand does with a mouse (a menu sees the pointer over a button before it
+  // is pressed); a quick tap still gives its press and its release, in order.
+  const MOUSE_STEP_MS = 40;
+  let mouseQueue = Promise.resolve();
+  let mouseAt = 0;  // when the last mouse event went to the game (performance.now())
+  function sendMouse(type, x, y) {
+    const buttons = type === 'mousedown' || (type === 'mousemove' && pointerFinger !== null) ? 1 : 0;
+    mouseQueue = mouseQueue.then(async () => {
+      const wait = mouseAt + MOUSE_STEP_MS - performance.now();
+      if (type !== 'mousemove' && wait > 0) await new Promise((r) => setTimeout(r, wait));
+      mouseAt = performance.now();
+      if (type === 'mouseup') touch.clicks += 1;
+      canvas.dispatchEvent(new MouseEvent(type, {
+        clientX: x, clientY: y, screenX: x, screenY: y, button: 0, buttons,
+        bubbles: true, cancelable: true, view: window,
+      }));
+    });
+  }
+  const fingers = new Map();  // touch identifier -> the control under it, or 'pointer'
+  let pointerFinger = null;
+  function onTouch(e) {
+    if (web.replay) return;  // watch-only: the page's blockers keep the touch from the game
+    const onCanvas = e.target === canvas;
+    const onControl = e.target instanceof Element && e.target.closest('#touch');
+    if (!onCanvas && !onControl && e.type === 'touchstart') return showTouch(true);
+    if (!onCanvas && !onControl) return;
+    showTouch(true);
+    // The page owns these touches: no scrolling or zooming, no mouse made of them by the
+    // browser, and none by SDL.
+    e.preventDefault();
+    e.stopPropagation();
+    for (const t of e.changedTouches) {
+      const had = fingers.get(t.identifier);
+      if (e.type === 'touchstart') {
+        const el = t.target instanceof Element && t.target.closest('.control');
+        if (el && el.dataset.key) {
+          fingers.set(t.identifier, el);
+          press(el, true);
+        } else if (el) {
+          el.classList.add('down');
+          fingers.set(t.identifier, el);
+        } else if (onCanvas && touch.mouse && pointerFinger === null) {
+          pointerFinger = t.identifier;
+          fingers.set(t.identifier, 'pointer');
+          sendMouse('mousemove', t.clientX, t.clientY);
+          sendMouse('mousedown', t.clientX, t.clientY);
+        }
+      } else if (e.type === 'touchmove') {
+        if (had === 'pointer') {
+          sendMouse('mousemove', t.clientX, t.clientY);
+        } else if (had && had.dataset.key) {
+          const under = document.elementFromPoint(t.clientX, t.clientY);
+          const el = under && under.closest('#touch .control[data-key]');
+          if (el && el !== had) {
+            press(had, false);
+            press(el, true);
+            fingers.set(t.identifier, el);
+          }
+        }
+      } else if (had) {  // touchend, touchcancel
+        fingers.delete(t.identifier);
+        if (had === 'pointer') {
+          pointerFinger = null;
+          sendMouse('mouseup', t.clientX, t.clientY);
+        } else if (had.dataset.key) {
+          press(had, false);
+        } else {
+          had.classList.remove('down');
+          if (e.type === 'touchend' && had.dataset.action === 'keyboard') openKeyboard();
+        }
+      }
+    }
+  }
+  for (const kind of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
+    window.addEventListener(kind, onTouch, { capture: true, passive: false });
+
+  // The device's keyboard: a text box kept out of view holds the focus while the player types;
+  // what is typed goes to the game as text (a space stays in the box, so that a Backspace on an
+  // empty word is seen too), Enter and Backspace as their keys.
+  const TYPE_REST = ' ';
+  typeBox.value = TYPE_REST;
+  function openKeyboard() {
+    if (document.activeElement === typeBox) return typeBox.blur();
+    typeBox.value = TYPE_REST;
+    typeBox.focus({ preventScroll: true });
+    typeBox.setSelectionRange(1, 1);
+  }
+  typeBox.addEventListener('input', () => {
+    const v = typeBox.value;
+    if (v.length < TYPE_REST.length) {
+      sendKeyEvent('keydown', 'Backspace', 'Backspace', 8);
+      sendKeyEvent('keyup', 'Backspace', 'Backspace', 8);
+    } else if (v.startsWith(TYPE_REST)) {
+      sendText(v.slice(TYPE_REST.length));
+    } else {
+      sendText(v);
+    }
+    typeBox.value = TYPE_REST;
+    typeBox.setSelectionRange(1, 1);
+  });
+  // The box's own keys (a device keyboard's Enter and Backspace, or a real keyboard's) go to the
+  // game as they are; the box itself takes none of them.
+  typeBox.addEventListener('keydown', (e) => {
+    if (e.keyCode === 13 || e.keyCode === 8) e.preventDefault();
+    if (e.keyCode === 13) typeBox.blur();
+  });
+
+  // A key on a keyboard, or a controller's button, hides the controls.
+  window.addEventListener('keydown', (e) => {
+    if (!e.isTrusted || !touch.shown) return;
+    if (e.target === typeBox && (e.keyCode === 229 || e.keyCode === 13 || e.keyCode === 8 || e.key === 'Unidentified')) return;
+    showTouch(false);
+  }, true);
+  (function watchPads() {
+    if (touch.shown && navigator.getGamepads) {
+      for (const pad of navigator.getGamepads())
+        if (pad && pad.buttons.some((b) => b.pressed)) showTouch(false);
+    }
+    setTimeout(watchPads, 200);
+  })();
 
   // ---- Notes in plain view (no storage, a refused save) and the stage's panel (a game that
   // could not start, a game that ended).
@@ -159,6 +385,7 @@
     web.done = true;
     log(why, true);
     status('Not started');
+    hideLoading();
     canvas.hidden = true;
     showPanel(title + ' could not start', why,
       [element('a', { class: 'button', href: location.href }, 'Try again'), allGames()]);
@@ -178,6 +405,75 @@
       return;
     }
     script = await reply.text();
+  }
+
+  // ---- Sharing a run. "Record" starts the game again recording what the player does (the
+  // recorder's script, as natively); once the run ends, "Share this run" gives a link to this
+  // page with that script in the address's fragment, compressed (nothing is uploaded: the
+  // fragment never reaches the server). Opening the link replays the run, watch-only: the
+  // player's keys, mouse, touches and controller do not reach the game.
+  const RUN_PREFIX = '#run=';
+  const base64url = {
+    encode(bytes) {
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    },
+    decode(text) {
+      const bin = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+      return Uint8Array.from(bin, (c) => c.charCodeAt(0));
+    },
+  };
+  async function squeeze(text, way) {
+    const stream = way === 'in' ? new CompressionStream('deflate') : new DecompressionStream('deflate');
+    const bytes = way === 'in' ? new TextEncoder().encode(text) : text;
+    const out = new Response(new Blob([bytes]).stream().pipeThrough(stream));
+    return way === 'in' ? new Uint8Array(await out.arrayBuffer()) : out.text();
+  }
+  const recording = script === null && params.get('record') === '1';
+  web.replay = false;
+  if (script === null && location.hash.startsWith(RUN_PREFIX)) {
+    try {
+      script = await squeeze(base64url.decode(location.hash.slice(RUN_PREFIX.length)), 'out');
+    } catch (e) {
+      failStart('The shared run in this link is damaged: it cannot be replayed. Open the game without it to play.', 2);
+      return;
+    }
+    web.replay = true;
+    for (const kind of ['keydown', 'keyup', 'keypress', 'mousedown', 'mouseup', 'mousemove', 'wheel',
+      'touchstart', 'touchmove', 'touchend', 'touchcancel']) {
+      window.addEventListener(kind, (e) => {
+        if (!e.isTrusted || panel.contains(e.target) || e.target.closest && e.target.closest('header')) return;
+        e.stopImmediatePropagation();
+      }, { capture: true });
+    }
+    if (navigator.getGamepads) navigator.getGamepads = () => [];
+  }
+  const recordButton = document.getElementById('record');
+  if (web.replay) {
+    recordButton.textContent = 'Watching a shared run';
+    recordButton.disabled = true;
+  } else if (recording) {
+    recordButton.textContent = 'Recording';
+    recordButton.disabled = true;
+  }
+  recordButton.addEventListener('click', () => {
+    const next = new URL(location.href);
+    next.hash = '';
+    next.search = '?record=1';
+    location.href = next.href;
+  });
+  async function shareRun() {
+    const text = web.recording && web.recording();
+    if (!text) return;
+    const link = new URL(location.href);
+    link.search = '';
+    link.hash = RUN_PREFIX.slice(1) + base64url.encode(await squeeze(text, 'in'));
+    web.shared = link.href;
+    const box = element('input', { type: 'text', readonly: '', class: 'link', value: link.href, 'aria-label': 'Link to this run' });
+    panel.querySelector('.box').insertBefore(box, panel.querySelector('.actions'));
+    box.select();
+    if (navigator.clipboard) navigator.clipboard.writeText(link.href).then(() => status('Link copied'), () => {});
   }
 
   // The games are built for WebAssembly's SIMD (every current browser: Chrome and Edge 91,
@@ -204,6 +500,46 @@
     return ~c >>> 0;
   }
   const megabytes = (n) => (n / 1048576).toFixed(1) + ' MB';
+  // One progress for everything the page downloads (the program, its wasm, the data pack),
+  // over the game's picture, dimmed. The sizes come with the pack's list; bytes count as they
+  // arrive, whatever the encoding they travelled in.
+  const loadingEl = document.getElementById('loading');
+  const fetched = { js: 0, wasm: 0, data: 0 };
+  const sizes = { js: 0, wasm: 0, data: 0 };
+  function showProgress() {
+    if (loadingEl.hidden) return;
+    const total = sizes.js + sizes.wasm + sizes.data;
+    const got = Math.min(total, fetched.js + fetched.wasm + fetched.data);
+    const share = total ? got / total : 0;
+    const bar = loadingEl.querySelector('.bar');
+    bar.style.width = (100 * share).toFixed(1) + '%';
+    bar.setAttribute('aria-valuenow', String(Math.floor(100 * share)));
+    loadingEl.querySelector('.sizes').textContent = total
+      ? megabytes(got) + ' of ' + megabytes(total) + (got >= total ? ' \u2013 starting' : '') : 'Loading\u2026';
+    if (total && got < total) status('Downloading ' + Math.floor(100 * share) + ' %');
+  }
+  function hideLoading() {
+    loadingEl.hidden = true;
+  }
+  // A file of the program, read as it arrives (counted in the progress).
+  async function fetchCounted(name, part) {
+    const reply = await fetchOrSay(name);
+    const chunks = [];
+    const reader = reply.body.getReader();
+    for (;;) {
+      let chunk;
+      try {
+        chunk = await reader.read();
+      } catch (e) {
+        throw new Error("the download of the game's file " + name + ' broke off. Check the connection and try again.');
+      }
+      if (chunk.done) break;
+      chunks.push(chunk.value);
+      fetched[part] += chunk.value.length;
+      showProgress();
+    }
+    return new Blob(chunks);
+  }
   async function fetchOrSay(name) {
     let reply;
     try {
@@ -229,6 +565,12 @@
     }
     if (!Number.isSafeInteger(list.size) || !Number.isSafeInteger(list.crc32) || !Array.isArray(list.files))
       throw new Error("the game's file " + listName + ' is damaged.');
+    sizes.data = list.size;
+    if (list.program && Number.isSafeInteger(list.program.js) && Number.isSafeInteger(list.program.wasm)) {
+      sizes.js = list.program.js;
+      sizes.wasm = list.program.wasm;
+    }
+    showProgress();
     const reply = await fetchOrSay(packName);
     const bytes = new Uint8Array(list.size);
     let got = 0;
@@ -252,7 +594,8 @@
       bytes.set(part, got);
       crc = crc32(part, crc);
       got += part.length;
-      status('Downloading ' + Math.floor((100 * got) / list.size) + ' %');
+      fetched.data = got;
+      showProgress();
     }
     if (got < list.size)
       throw new Error("the game's data (" + packName + ') arrived cut off: ' + megabytes(got) + ' of ' +
@@ -264,6 +607,7 @@
           !(f.start >= 0 && f.start <= f.end && f.end <= list.size))
         throw new Error("the game's file " + listName + ' is damaged.');
     }
+    downloaded.data = bytes;
     return { bytes, files: list.files };
   }
   // Each run gets its own copy of the files: a file system owns the bytes it is given.
@@ -494,13 +838,48 @@
     fit();
     const again = element('button', { type: 'button', class: 'button' }, 'Play again');
     again.addEventListener('click', playAgain);
-    showPanel(code === 0 ? title + ' has ended' : title + ' stopped',
-      code === 0 ? '' : why || 'exit code ' + code, [again, allGames()]);
+    const actions = [again, allGames()];
+    if (recording && web.recording()) {
+      const share = element('button', { type: 'button', class: 'button', id: 'share' }, 'Share this run');
+      share.addEventListener('click', () => shareRun().catch((e) => log('the run cannot be shared: ' + e.message, true)));
+      actions.push(share);
+    }
+    showPanel(code === 0 ? title + (web.replay ? ': the shared run has ended' : ' has ended') : title + ' stopped',
+      code === 0 ? '' : why || 'exit code ' + code, actions);
   }
 
   // ---- A run of the program: its own Module, canvas and file system, the page's data pack
   // and saved files put in before main starts.
   let prepared = null;  // data pack and storage, once for the page
+  let wasmModule = null;  // the program's compiled wasm (a promise), once for the page
+  const downloaded = { js: null, wasm: null, data: null };  // what the page fetched itself
+
+  // ---- Offline: the site's service worker (../sw.js) keeps what the pages fetch; what this page
+  // downloaded before the worker ran goes into the worker's cache (of this build) once the game
+  // is ready, with the page's small files. web.offline is true once all of it is kept.
+  web.offline = false;
+  async function keepOffline() {
+    const build = (document.querySelector('meta[name="build"]') || {}).content;
+    if (!('serviceWorker' in navigator) || !window.caches || !build) return;
+    try {
+      await navigator.serviceWorker.register('../sw.js', { scope: '../' });
+      await navigator.serviceWorker.ready;
+      const cache = await caches.open('tarvost-' + build);
+      const path = (name) => new URL(name, location.href).pathname;
+      const types = { js: 'text/javascript', wasm: 'application/wasm', data: 'application/octet-stream' };
+      for (const [part, body] of Object.entries(downloaded)) {
+        if (body) await cache.put(path(game + '.' + part), new Response(body, { headers: { 'Content-Type': types[part] } }));
+      }
+      const picture = document.querySelector('#loading img').getAttribute('src');
+      for (const name of [location.pathname, game + '.data.json', 'touch.txt', 'manifest.webmanifest',
+        'icon-192.png', 'icon-512.png', '../shell.js', '../style.css', picture]) {
+        if (!(await cache.match(path(name)))) await cache.add(path(name));
+      }
+      web.offline = true;
+    } catch (e) {
+      log('the game is not kept for playing offline: ' + reasonOf(e), true);
+    }
+  }
   function startRun() {
     web.runs += 1;
     const run = web.runs;
@@ -521,11 +900,13 @@
           if (script !== null) {
             FS.writeFile('/run-script.txt', script);
             M.ENV.PLATFORM_SCRIPT = '/run-script.txt';
-            if (params.get('draw') === 'shots') M.ENV.PLATFORM_DRAW = 'shots';
+            if (params.get('draw') === 'shots' && !web.replay) M.ENV.PLATFORM_DRAW = 'shots';
             if (params.get('canvas') === 'window') M.ENV.PLATFORM_CANVAS = 'window';
           }
           // The games' own traces of what happens (to standard error, here the messages).
           if (params.get('trace') === '1') M.ENV.VATREL_TRACE = M.ENV.KIMBREL_TRACE = '1';
+          // What the player does, recorded as a script that replays it (web.recording()).
+          if (recording) M.ENV.PLATFORM_RECORD = '/recorded.txt';
           // Main waits for the checked data pack and the saved files.
           M.addRunDependency('game data');
           prepared.then((data) => {
@@ -550,7 +931,11 @@
         web.frames.push(ms);
         if (!web.ready) {
           web.ready = true;
-          if (run === 1) web.readyMs = performance.now();
+          hideLoading();
+          if (run === 1) {
+            web.readyMs = performance.now();
+            keepOffline();
+          }
           status(script === null ? 'Ready in ' + ((performance.now() - runStart) / 1000).toFixed(1) + ' s' : 'Playing a script');
           canvas.focus();
         }
@@ -561,6 +946,22 @@
         } catch (e) {
           log('saved files cannot be kept: ' + e, true);
         }
+      },
+      // The program's wasm, downloaded (and compiled) once for the page, counted in the progress.
+      instantiateWasm: (imports, done) => {
+        if (!wasmModule) {
+          wasmModule = fetchCounted(game + '.wasm', 'wasm')
+            .then((blob) => blob.arrayBuffer()).then((bytes) => {
+              downloaded.wasm = bytes;
+              return WebAssembly.compile(bytes);
+            });
+        }
+        wasmModule.then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+          .catch((e) => {
+            log('the program could not be loaded: ' + e.message, true);
+            failStart("The game's program (" + game + '.wasm) could not be loaded. Check the connection and try again.');
+          });
+        return {};
       },
       onExit: (code) => end(code),
       onAbort: (what) => {
@@ -587,19 +988,31 @@
       status(code === 0 ? 'Ended' : 'Stopped (' + (why || 'exit code ' + code) + ')');
       showEnding(code, why);
     }
+    web.recording = () => {
+      try {
+        return new TextDecoder().decode(M.FS.readFile('/recorded.txt'));
+      } catch (e) {
+        return null;
+      }
+    };
     window.Module = M;
     // The program's file defines startGame once; each call is a new run. Its promise fails
     // with the run's abort, which onAbort reports.
     const launch = () => window.startGame(M).catch(() => {});
     if (typeof window.startGame === 'function') return launch();
-    const s = document.createElement('script');
-    s.src = game + '.js';
-    s.onload = () => {
-      if (typeof window.startGame === 'function') launch();
-      else failStart("The game's file " + game + '.js is damaged.');
-    };
-    s.onerror = () => failStart("The game's file " + game + '.js could not be downloaded. Check the connection and try again.');
-    document.body.appendChild(s);
+    // The program's file, counted in the progress, then run from memory.
+    fetchCounted(game + '.js', 'js').then((blob) => {
+      downloaded.js = blob;
+      const s = document.createElement('script');
+      s.src = URL.createObjectURL(new Blob([blob], { type: 'text/javascript' }));
+      s.onload = () => {
+        URL.revokeObjectURL(s.src);
+        if (typeof window.startGame === 'function') launch();
+        else failStart("The game's file " + game + '.js is damaged.');
+      };
+      s.onerror = () => failStart("The game's file " + game + '.js is damaged.');
+      document.body.appendChild(s);
+    }, () => failStart("The game's file " + game + '.js could not be downloaded. Check the connection and try again.'));
   }
 
   function playAgain() {

@@ -111,6 +111,38 @@ export async function launch({ width = 1280, height = 900, preferences = null } 
       await browser.click(at[0], at[1]);
       return true;
     },
+    // A phone or tablet: its screen (CSS pixels), touch events and a finger as the pointer.
+    async emulateTouch(width, height, scale = 2) {
+      await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: true });
+      await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    },
+    // Fingers as a touch screen gives them: type touchStart, touchMove, touchEnd; points: [x, y, id].
+    async touch(type, points) {
+      await send('Input.dispatchTouchEvent', {
+        type, touchPoints: points.map(([x, y, id]) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
+      });
+    },
+    // The middle of the element a selector names, or null when it is not shown.
+    async centre(selector) {
+      return browser.eval(`(() => { const e = document.querySelector(${JSON.stringify(selector)});
+        if (!e || !e.getClientRects().length) return null;
+        const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+    },
+    // A finger on the element a selector names, held for holdMs (false when it is not shown).
+    async tapOn(selector, holdMs = 60, id = 1) {
+      const at = await browser.centre(selector);
+      if (!at) return false;
+      await browser.touch('touchStart', [[at[0], at[1], id]]);
+      await sleep(holdMs);
+      await browser.touch('touchEnd', []);
+      return true;
+    },
+    // A finger at x, y of the page, held for holdMs.
+    async tap(x, y, holdMs = 60) {
+      await browser.touch('touchStart', [[x, y, 1]]);
+      await sleep(holdMs);
+      await browser.touch('touchEnd', []);
+    },
     // The page as shown, as a PNG file.
     async screenshot(file) {
       const shot = await send('Page.captureScreenshot', { format: 'png' });

@@ -7,7 +7,8 @@
 // (the stage says so, "Try again" starts the game once the server is mended), a browser with no
 // storage or a full one (the game plays, the page says its saves are not kept), and the end of
 // each game (its picture dimmed, "Play again" starts it again in the same page).
-// Environment: WEB_OUT (build-web/), NATIVE (build/), SHOTS_OUT (where both shots are kept).
+// Environment: WEB_OUT (build-web/), NATIVE (build/), SHOTS_OUT (where both shots are kept),
+// WEB_TEST_PARTS (below).
 import { spawn, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -33,6 +34,10 @@ const games = {
   orvane: { script: path.join(here, 'scripts/orvane.script'), folder: 'orvane', args: [] },
 };
 const chosen = process.argv.slice(2).length ? process.argv.slice(2) : Object.keys(games);
+// WEB_TEST_PARTS (comma-separated; all by default) runs only some parts of the test, while working
+// on one: shots, keys, touch, faults, storage, endings, share, offline.
+const parts = process.env.WEB_TEST_PARTS ? process.env.WEB_TEST_PARTS.split(',') : null;
+const part = (name) => !parts || parts.includes(name);
 
 let passed = 0;
 let failed = 0;
@@ -87,8 +92,8 @@ function startFaultyServer() {
     try { bytes = readFileSync(file); } catch { return res.writeHead(404).end(); }
     const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' }[path.extname(file)] || 'application/octet-stream';
     const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache' };
-    // The program's loader asks twice (a streamed compile, then the bytes) before it gives up.
-    if (mode === 'program' && file.endsWith('.wasm') && (wasmAsked.get(req.url) || 0) < 2) {
+    // The page asks for the program once; "Try again" asks again.
+    if (mode === 'program' && file.endsWith('.wasm') && (wasmAsked.get(req.url) || 0) < 1) {
       wasmAsked.set(req.url, (wasmAsked.get(req.url) || 0) + 1);
       return res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
     }
@@ -113,7 +118,7 @@ function startFaultyServer() {
 }
 
 // What the page shows: whether an element is on view, its text.
-const shownText = (selector) => browser.eval(`(() => { const e = document.querySelector(${JSON.stringify(selector)});
+const shownText = (selector, b = browser) => b.eval(`(() => { const e = document.querySelector(${JSON.stringify(selector)});
   return e && e.getClientRects().length && e.getBoundingClientRect().height > 0 ? e.textContent : null; })()`);
 // The share of the kept picture's pixels that are not black: the game's picture, not an empty one.
 const pictureLit = () => browser.eval(`(() => { const p = document.getElementById('picture');
@@ -128,7 +133,7 @@ const browser = await launch();
 try {
   // The scripts are served beside the pages, as a published replay would be.
   mkdirSync(path.join(webOut, 'tests'), { recursive: true });
-  for (const name of chosen) {
+  for (const name of part('shots') ? chosen : []) {
     const g = games[name];
     if (!g) throw new Error('unknown game ' + name);
     copyFileSync(g.script, path.join(webOut, 'tests', name + '.script'));
@@ -169,7 +174,7 @@ try {
     }
   }
 
-  if (chosen.includes('vatrel')) {
+  if (part('keys') && chosen.includes('vatrel')) {
     // Keys pressed on the page reach the game (its trace shows Up held).
     await browser.open(`${server.url}vatrel/index.html?trace=1`);
     const ready = await browser.until('window.web && web.ready', 30000);
@@ -226,7 +231,7 @@ try {
       byButton ? `full screen after Alt+Enter: ${after}` : 'the button gave no full screen');
   }
 
-  if (chosen.includes('kimbrel')) {
+  if (part('keys') && chosen.includes('kimbrel')) {
     // A click on the page's scaled canvas lands on the game's pixel under it: New Game, at
     // (200, 100) of Kimbrel's 1024 x 768, starts level 1 from the menu.
     await browser.open(`${server.url}kimbrel/index.html?trace=1`);
@@ -239,7 +244,7 @@ try {
       `canvas ${box.map(Math.round).join(',')}`);
   }
 
-  if (chosen.includes('rozidiz')) {
+  if (part('keys') && chosen.includes('rozidiz')) {
     // rozidiz's script saved two pilots; a reload of the page (same browser) still has them.
     await browser.open(`${server.url}rozidiz/index.html`);
     const ready = await browser.until('window.web && web.ready', 30000);
@@ -247,6 +252,175 @@ try {
         return Module.FS.stat('/home/web_user/.local/share/tarvost/Rozidiz/profile.dat').size; }
       catch (e) { return 0; } })()`);
     check(ready && kept > 0, 'rozidiz keeps profile.dat across a reload', `${kept} bytes`);
+  }
+
+  // ---- Touch, as on a phone held sideways (844 x 390): each game played by the controls of its
+  // touch table (the elements with data-key) and, in the games that take the mouse, by a finger
+  // on the picture. What reached the game is read from the page's recording of its input (the
+  // recorder's script, as natively) and from the games' traces.
+  const touchGames = !part('touch') ? [] : chosen.filter((n) => ['vatrel', 'rozidiz', 'kimbrel', 'orvane'].includes(n));
+  if (touchGames.length) {
+    for (const n of touchGames) mkdirSync(path.join(shotsOut, n), { recursive: true });
+    // Each game in a new browser, as a player's phone opens it.
+    let phone = null;
+    const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+    // The page's point over the game's pixel x, y.
+    const onGame = async (x, y) => {
+      const r = await phone.eval(`(() => { const r = canvas.getBoundingClientRect();
+        return [r.left, r.top, r.width / canvas.width, r.height / canvas.height]; })()`);
+      return [r[0] + x * r[2], r[1] + y * r[3]];
+    };
+    const tapGame = async (x, y, holdMs = 60) => { const [px, py] = await onGame(x, y); await phone.tap(px, py, holdMs); };
+    const recorded = async () => (await phone.eval('web.recording() || ""')).split('\n');
+    const count = (lines, re) => lines.filter((l) => re.test(l)).length;
+    const canvasPixels = () => phone.eval("canvas.toDataURL('image/png').split(',')[1]");
+    const opened = async (name, { width = 844, height = 390, inject = null } = {}) => {
+      if (phone) await phone.close();
+      phone = await launch({ width, height });
+      await phone.emulateTouch(width, height);
+      if (inject) await phone.send('Page.addScriptToEvaluateOnNewDocument', { source: inject });
+      await phone.open(`${server.url}${name}/index.html?record=1&trace=1`);
+      const ready = await phone.until('window.web && web.ready && web.touch && web.touch.controls > 0', 30000);
+      const shown = ready && await phone.eval("web.touch.shown && !document.getElementById('touch').hidden");
+      const keys = ready ? await phone.eval("[...document.querySelectorAll('#touch [data-key]')].map((e) => e.dataset.key).join(' ')") : '';
+      check(ready && shown, `${name} on a ${width} x ${height} touch screen shows its touch controls`, keys);
+      return ready && shown;
+    };
+    try {
+      if (touchGames.includes('vatrel') && await opened('vatrel')) {
+        // Up held lifts the ship; Up and Right held at once by two fingers are both down.
+        const trace = () => phone.eval("web.log.filter((l) => /^tick \\d+: /.test(l))");
+        await pause(400);
+        const at = (await trace()).length;
+        await phone.tapOn('#touch [data-key="Up"]', 1000);
+        await pause(100);
+        // Falling at the start: the thrust turns the fall into a climb.
+        const lines = (await trace()).slice(at).map((l) => /vy (-?[\d.]+) .*keys (\d)(\d)(\d)$/.exec(l)).filter(Boolean);
+        const held = lines.filter((m) => m[2] === '1').map((m) => Number(m[1]));
+        const climb = held.length ? Math.min(...held) : 0;
+        check(held.length > 30 && held[0] - climb > 0.3 && climb < 0, "vatrel's Up control, held, lifts the ship",
+          `${held.length} ticks held, speed down ${held.length ? held[0] : '?'} -> ${climb} px a tick`);
+        await phone.screenshot(path.join(shotsOut, 'vatrel', 'touch-phone.png'));
+        const up = await phone.centre('#touch [data-key="Up"]');
+        const right = await phone.centre('#touch [data-key="Right"]');
+        const at2 = (await trace()).length;
+        await phone.touch('touchStart', [[up[0], up[1], 1]]);
+        await phone.touch('touchStart', [[up[0], up[1], 1], [right[0], right[1], 2]]);
+        await pause(400);
+        await phone.touch('touchEnd', []);
+        await pause(100);
+        const both = (await trace()).slice(at2).filter((l) => / keys 101$/.test(l)).length;
+        const after = (await trace()).slice(-1)[0] || '';
+        check(both > 5 && / keys 000$/.test(after), 'vatrel takes two controls held at once, and lets both go',
+          `${both} ticks with Up and Right; last: ${after}`);
+        // A key on a keyboard hides the controls; the next touch shows them again.
+        await phone.key('ArrowLeft', 'ArrowLeft', 37, 60);
+        const hidden = await phone.until("document.getElementById('touch').hidden", 2000);
+        await tapGame(320, 240);
+        const back = await phone.until("!document.getElementById('touch').hidden", 2000);
+        check(hidden && back, 'vatrel hides its touch controls after a key press, shows them on a touch');
+      }
+      if (touchGames.includes('rozidiz') && await opened('rozidiz')) {
+        // A tap on Profile is one click: the profile screen, and no name entry opened under the
+        // finger on it (the game took one press and one release).
+        await pause(1500);
+        await tapGame(400, 372);
+        await pause(1200);
+        let rec = await recorded();
+        const downs = count(rec, /^mouse down left( -?\d+ -?\d+)?$/), ups = count(rec, /^mouse up left( -?\d+ -?\d+)?$/);
+        check(downs === 1 && ups === 1, 'rozidiz takes a tap as one click', `${downs} presses, ${ups} releases`);
+        // The pilot named with the device's keyboard: its control focuses the page's text box.
+        await tapGame(390, 140);
+        await pause(200);
+        await phone.tapOn('#touch [data-action="keyboard"]');
+        const typing = await phone.until("document.activeElement === document.getElementById('type')", 2000);
+        await phone.send('Input.insertText', { text: 'Tess' });
+        await pause(150);
+        await phone.tapOn('#touch [data-key="Return"]');
+        await pause(500);
+        const named = await phone.eval(`(() => { try {
+          const b = Module.FS.readFile('/home/web_user/.local/share/tarvost/Rozidiz/profile.dat');
+          return new TextDecoder('utf-16le').decode(b.subarray(0, b.length & ~1)).includes('Tess'); } catch (e) { return false; } })()`);
+        check(typing && named, "rozidiz's pilot is named with the device's keyboard", `keyboard focused ${typing}`);
+        // Back, Play, and the level flown: the cart pushed right by its control.
+        await tapGame(400, 522);
+        await pause(1200);
+        await tapGame(400, 316);
+        await pause(1000);
+        const before = await canvasPixels();
+        await phone.tapOn('#touch [data-key="Right"]', 700);
+        await phone.tapOn('#touch [data-key="Up"]', 500);
+        await pause(600);
+        const flown = await canvasPixels();
+        const c = await comparePictures(phone, before, flown, 24);
+        rec = await recorded();
+        check(count(rec, /^key down Right$/) === 1 && count(rec, /^key down Up$/) === 1 && c.differing > 300,
+          'rozidiz flies a level by touch', `${c.differing} pixels changed in flight`);
+        await phone.screenshot(path.join(shotsOut, 'rozidiz', 'touch-phone.png'));
+      }
+      if (touchGames.includes('kimbrel')) {
+        // The hero's state every 10 ticks, from the game's trace.
+        const inject =
+          `Object.defineProperty(window, 'Module', { configurable: true, get() { return this._m; },
+            set(m) { if (m && m.preRun && !m._hero) { m._hero = true; m.preRun.push(() => { m.ENV.KIMBREL_TRACE_HERO = '10'; }); } this._m = m; } });`;
+        {
+          if (await opened('kimbrel', { inject })) {
+            const menu = await phone.until("web.log.some((l) => / state menu$/.test(l))", 20000);
+            await tapGame(200, 100);  // New Game
+            const game = await phone.until("web.log.some((l) => / state game$/.test(l))", 10000);
+            const rec0 = await recorded();
+            check(menu && game && count(rec0, /^mouse down left( -?\d+ -?\d+)?$/) === 1, 'kimbrel starts a game on one tap',
+              `${count(rec0, /^mouse down left( -?\d+ -?\d+)?$/)} presses`);
+            await pause(500);
+            const heroX = async () => {
+              const l = (await phone.eval("web.log.filter((l) => / hero /.test(l)).slice(-1)[0] || ''"));
+              const m = / hero (-?[\d.]+) /.exec(l);
+              return m ? Number(m[1]) : NaN;
+            };
+            const x0 = await heroX();
+            await phone.tapOn('#touch [data-key="Right"]', 700);
+            await pause(200);
+            const x1 = await heroX();
+            // Fire: a finger on the picture aims there and holds the trigger.
+            await tapGame(900, 400, 300);
+            await pause(200);
+            const rec = (await recorded()).slice(rec0.length - 1);
+            const aimed = rec.some((l) => { const m = /^mouse move (\d+) (\d+)$/.exec(l); return m && Math.abs(m[1] - 900) < 6 && Math.abs(m[2] - 400) < 6; });
+            check(x1 - x0 > 20, 'kimbrel walks right on its control', `hero x ${x0} -> ${x1}`);
+            check(aimed && count(rec, /^mouse down left( -?\d+ -?\d+)?$/) === 1 && count(rec, /^mouse up left( -?\d+ -?\d+)?$/) === 1,
+              'kimbrel aims where a finger touches and fires while it is held', rec.filter((l) => /^mouse/.test(l)).join('; '));
+            await phone.screenshot(path.join(shotsOut, 'kimbrel', 'touch-phone.png'));
+          }
+        }
+      }
+      if (touchGames.includes('orvane') && await opened('orvane')) {
+        // Turned off the planet, then the engine: the ship takes off (the picture changes).
+        await pause(1500);
+        const start = await canvasPixels();
+        await phone.tapOn('#touch [data-key="Left"]', 900);
+        await phone.tapOn('#touch [data-key="Up"]', 700);
+        await pause(1500);
+        const c = await comparePictures(phone, start, await canvasPixels(), 24);
+        const rec = await recorded();
+        check(count(rec, /^key down Up$/) === 1 && count(rec, /^key up Up$/) === 1 && c.differing > 1500,
+          'orvane takes off on its touch controls', `${c.differing} pixels changed`);
+        await phone.screenshot(path.join(shotsOut, 'orvane', 'touch-phone.png'));
+      }
+      // Held upright the page asks to turn the device and still plays.
+      if (touchGames.includes('vatrel')) {
+        const ready = await opened('vatrel', { width: 390, height: 844 });
+        const asks = ready && await shownText('#turn', phone);
+        await pause(500);
+        const pressed = await phone.tapOn('#touch [data-key="Up"]', 700);
+        const plays = pressed && await phone.until("web.log.some((l) => / keys 100$/.test(l))", 3000);
+        const width = await phone.eval('canvas.getBoundingClientRect().width');
+        await phone.screenshot(path.join(shotsOut, 'vatrel', 'touch-portrait.png'));
+        check(ready && asks && plays && width > 370, 'vatrel held upright asks to turn the device and still plays',
+          `note: ${asks}; picture ${Math.round(width)} px wide; pressed ${pressed}, ${plays ? '' : await phone.eval('web.log.slice(-3).join("; ")')}`);
+      }
+    } finally {
+      if (phone) await phone.close();
+    }
   }
 
   // A data pack that does not arrive whole (or a program that does not arrive): the stage says so
@@ -260,7 +434,7 @@ try {
     ['damaged', 'its data damaged', /arrived damaged/],
     ['program', 'its program missing (404)', /program \(\w+\.wasm\) could not be loaded/],
   ];
-  for (const [mode, what, says] of faults) {
+  for (const [mode, what, says] of part('faults') ? faults : []) {
     const page = `${faulty.url}fault/${mode}/${small}/index.html`;
     await browser.open(page);
     const done = await browser.until('window.web && web.done', 20000);
@@ -277,7 +451,7 @@ try {
     check(again, `${small} starts on "Try again" once the server mends ${what}`);
   }
 
-  if (chosen.includes('rozidiz')) {
+  if (part('storage') && chosen.includes('rozidiz')) {
     // No storage in the browser: the game starts, plays (a pilot saved, the script played to its
     // end) and the page says in plain view that saves will not be kept. The player's browser
     // blocking the site's data; a browser with no IndexedDB; a storage that never answers.
@@ -353,7 +527,7 @@ try {
       await browser.click(x, y);
     },
   };
-  for (const name of chosen) {
+  for (const name of part('endings') ? chosen : []) {
     await browser.open(`${server.url}${name}/index.html?trace=1`);
     const ready = await browser.until('window.web && web.ready', 30000);
     await new Promise((r) => setTimeout(r, 500));
@@ -379,7 +553,7 @@ try {
         'vatrel ends again after "Play again"');
     }
   }
-  if (chosen.includes('vatrel')) {
+  if (part('endings') && chosen.includes('vatrel')) {
     // Where the game draws with WebGL (a browser with a GPU; here SDL_RENDER_DRIVER asks for it
     // on the CPU's WebGL), its picture is kept at the end too.
     const source = `Object.defineProperty(window, 'Module', { configurable: true, get() { return this._m; },
@@ -399,6 +573,65 @@ try {
     } finally {
       await browser.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
     }
+  }
+
+  if (part('share') && chosen.includes('vatrel')) {
+    // A recorded run shared as a link replays exactly (the same last tick, the same picture at its
+    // end), watch-only: Left pressed during the replay does not reach the game (the run never held it).
+    const endPicture = "document.getElementById('picture').toDataURL('image/png').split(',')[1]";
+    const lastTick = "web.log.filter((l) => /^tick \\d+: /.test(l)).slice(-1)[0] || ''";
+    await browser.open(`${server.url}vatrel/index.html?trace=1&record=1`);
+    const ready = await browser.until('window.web && web.ready', 30000);
+    await new Promise((r) => setTimeout(r, 500));
+    await browser.key('ArrowUp', 'ArrowUp', 38, 900);
+    await browser.key('ArrowRight', 'ArrowRight', 39, 400);
+    await new Promise((r) => setTimeout(r, 700));
+    await browser.key('Escape', 'Escape', 27, 100);
+    const ended = await browser.until("web.done && !!document.getElementById('share')", 10000);
+    const shared = ended && await browser.clickOn('#share') && await browser.until('!!web.shared', 5000);
+    const link = shared ? await browser.eval('web.shared') : '';
+    const played = ended ? { tick: await browser.eval(lastTick), picture: await browser.eval(endPicture) } : {};
+    check(ready && shared && link.includes('#run=') && !link.includes('?'), 'vatrel shares a recorded run as a link',
+      `${link.length} characters`);
+    if (shared) {
+      await browser.open(link.replace('#', '?trace=1#'));
+      await browser.until('window.web && web.ready', 30000);
+      await browser.key('ArrowLeft', 'ArrowLeft', 37, 300);
+      const done = await browser.until('web.done', 60000);
+      const replay = { code: await browser.eval('web.code'), tick: await browser.eval(lastTick),
+        left: await browser.eval("web.log.filter((l) => / keys .1.$/.test(l)).length"),
+        up: await browser.eval("web.log.filter((l) => / keys 1..$/.test(l)).length"),
+        picture: await browser.eval(endPicture) };
+      const c = await comparePictures(browser, played.picture, replay.picture, 0);
+      check(done && replay.code === 0 && replay.up > 20 && replay.left === 0 && replay.tick === played.tick &&
+        c.differing === 0, 'vatrel replays the shared run exactly, watch-only',
+        `${replay.up} ticks with Up, ${replay.left} with Left, ${c.differing} pixels differ at the end;` +
+        ` played: ${played.tick}\n  replay: ${replay.tick}`);
+    }
+  }
+
+  if (part('offline')) {
+    // Installable: Chromium's own check finds nothing missing on the index and on each game page.
+    for (const page of ['index.html', ...chosen.map((n) => `${n}/index.html`)]) {
+      await browser.open(server.url + page);
+      await browser.until("document.readyState === 'complete' && navigator.serviceWorker.controller !== null", 15000);
+      const r = await browser.send('Page.getInstallabilityErrors').catch((e) => ({ installabilityErrors: [{ errorId: e.message }] }));
+      const errors = r.installabilityErrors.map((e) => e.errorId + (e.errorArguments || []).map((a) => ' ' + a.value).join(''));
+      check(errors.length === 0, `${page} is installable`, errors.join(', '));
+    }
+    // Offline: a game played once plays again when reloaded with its server gone (from a site of
+    // its own: the other tests' server stays up).
+    const name = chosen.includes('vatrel') ? 'vatrel' : chosen[0];
+    const own = await startServer();
+    await browser.open(`${own.url}${name}/index.html`);
+    const kept = await browser.until('window.web && web.offline', 30000);
+    own.stop();
+    await new Promise((r) => setTimeout(r, 500));
+    await browser.send('Page.reload');
+    const plays = await browser.until('window.web && web.ready && web.frames.length > 30', 30000);
+    const seen = await browser.eval('({ failure: web.failure, log: web.log.slice(-4) })').catch(() => ({}));
+    check(kept && plays, `${name} reloaded with its server gone plays`,
+      kept ? (plays ? '' : `${seen.failure}; ${(seen.log || []).join('; ')}`) : 'the page did not keep its files');
   }
 } finally {
   server.stop();

@@ -24,6 +24,7 @@
 #include "game/Terrain.h"
 #include "ui/ProfileStore.h"
 #include "test_files.h"
+#include "x_server.h"
 
 namespace fs = std::filesystem;
 using testfiles::readText;
@@ -609,39 +610,7 @@ TEST_F(E2E, PadMarkIsWhereALandingCounts) {
 
 namespace {
 
-// An X server of the test's own, without a window manager: keys go to the window under the
-// pointer. Empty display when Xvfb cannot be started.
-struct XServer {
-  pid_t pid = -1;
-  std::string display;
-  XServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    char c;
-    while (pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (!number.empty()) display = ":" + number;
-  }
-  ~XServer() {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-  }
-  // Runs an xdotool command on this display; true when it succeeded.
-  bool xdotool(const std::string& args) const {
-    return std::system(("DISPLAY=" + display + " timeout 30 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
-  }
-};
+using testfiles::XServer;
 
 // The program in real time (no script) in a window on the display; ends it at destruction.
 struct WindowedRun {

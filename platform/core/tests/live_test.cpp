@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "test_files.h"
+#include "x_server.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -35,45 +36,7 @@ std::string programPath(const char* var) {
 
 bool haveX() { return std::system("command -v xdotool >/dev/null && command -v Xvfb >/dev/null") == 0; }
 
-// An X server of the test's own.
-struct XServer {
-  pid_t pid = -1;
-  std::string display;
-  XServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 2);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    char c;
-    while (pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (!number.empty()) display = ":" + number;
-    // The server names its display once it listens; on a busy machine its first clients can
-    // still be refused for a moment, so the test waits until one gets in.
-    for (int i = 0; !display.empty() && i < 50 && !xdotool("getmouselocation"); ++i) ::usleep(100000);
-  }
-  void end() {
-    if (pid <= 0) return;
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-  ~XServer() { end(); }
-  // Runs xdotool on this display; true when it succeeded.
-  bool xdotool(const std::string& args) const {
-    return std::system(("DISPLAY=" + display + " timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
-  }
-};
+using testfiles::XServer;
 
 // A program running with the environment given (on top of the test's own); its standard error
 // (and output) goes to a file.

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "x_server.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,45 +29,7 @@ std::string readText(const fs::path& p) {
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-struct XServer {
-  pid_t pid = -1;
-  std::string display;
-  XServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    char c;
-    while (pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (!number.empty()) display = ":" + number;
-  }
-  ~XServer() {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-  }
-  bool xdotool(const std::string& args) const {
-    return std::system(("DISPLAY=" + display + " timeout 30 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
-  }
-  std::string xdotoolOut(const std::string& args) const {
-    std::string out;
-    if (FILE* p = ::popen(("DISPLAY=" + display + " timeout 30 xdotool " + args + " 2>/dev/null").c_str(), "r")) {
-      char buf[256];
-      while (std::fgets(buf, sizeof buf, p)) out += buf;
-      ::pclose(p);
-    }
-    return out;
-  }
-};
+using testfiles::XServer;
 
 // Vatrel in a window, in real time, its trace in a file.
 struct Vatrel {

@@ -26,7 +26,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libqt6widgets6 libphysfs1 \
-           libbullet3.24 qt6-qpa-plugins libc6; do
+           libbullet3.24 qt6-qpa-plugins fonts-dejavu-core libc6; do
   grep -q "\(^\|, \)$lib\b" <<<"$depends" || fail "Depends lacks $lib"
 done
 if grep -q -- '-dev\b' <<<"$depends"; then fail "Depends names a -dev package"; fi

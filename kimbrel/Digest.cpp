@@ -1,14 +1,11 @@
 // The state digest (see Digest.h): FNV-1a over every rule field, floats by their bits.
 #include "Digest.h"
 
-#include <cstring>
-#include <initializer_list>
-#include <string_view>
-
 #include "Kimbrel.h"
 #include "MegaAI.h"
 #include "MyBigTypotniaPatamyChtoYaLentay.h"
 #include "PodMenu.h"
+#include "StateHash.h"
 #include "uFaer.h"
 #include "uGame.h"
 #include "uLevel.h"
@@ -16,27 +13,7 @@
 
 namespace {
 
-struct Hash {
-  uint64_t h = 14695981039346656037ull;
-  void bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const uint8_t*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  void u32(uint32_t v) { bytes(&v, sizeof v); }
-  void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-  void f32(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    u32(bits);
-  }
-  void floats(std::initializer_list<float> vs) {
-    for (float v : vs) f32(v);
-  }
-  void count(size_t n) { u32(static_cast<uint32_t>(n)); }
-  void text(std::string_view s) {
-    count(s.size());
-    bytes(s.data(), s.size());
-  }
+struct Hash : StateHash {
   void unit(const Tunit& u) {
     floats({u.HP, u.X, u.Y, u.ShotDamage, u.Kind, u.ShotCooldown, u.ShotInterval, u.BombCooldown,
             u.Width, u.Height, u.VX, u.VY, u.Angle});

@@ -1,9 +1,6 @@
 // The state digest (see Digest.h): FNV-1a over every rule field, floats by their bits.
 #include "Digest.h"
 
-#include <cstring>
-#include <string_view>
-
 #include "Asteroids.h"
 #include "IFace.h"
 #include "Labels.h"
@@ -11,34 +8,11 @@
 #include "Particles.h"
 #include "Random.h"
 #include "Ship.h"
+#include "StateHash.h"
 #include "Vatrel.h"
 
-namespace {
-
-struct Hash {
-  uint64_t h = 14695981039346656037ull;
-  void bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const uint8_t*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  void u32(uint32_t v) { bytes(&v, sizeof v); }
-  void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-  void f32(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    u32(bits);
-  }
-  void flag(bool v) { u32(v ? 1 : 0); }
-  void text(std::string_view s) {
-    u32(static_cast<uint32_t>(s.size()));
-    bytes(s.data(), s.size());
-  }
-};
-
-}  // namespace
-
 uint64_t StateDigest() {
-  Hash d;
+  StateHash d;
   d.flag(game.Running);
   d.flag(lands.Loaded);
   d.i32(lands.LandNumber);

@@ -103,6 +103,8 @@ struct Engine {
   bool timerRan = false;              // a timer procedure ran in this frame
   int lastDown = 0, lastPress = 0;
   bool readingText = false;
+  bool hostText = false;  // the host's text input is on (turned off at a frame's end, so a
+                          // game that ends and begins reading in one frame keeps it on)
   std::string text;  // Windows-1251
   int maxText = 255;
 

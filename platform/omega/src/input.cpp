@@ -125,6 +125,10 @@ void inputFrameEnd() {
   if (e.host && esc.pending && esc.readIn == 0 && !esc.asked && e.heldAsks > esc.heldAsks &&
       now - esc.time >= kPressLifetimeMs - 1e-6)
     e.host->openMenu();
+  if (e.hostText && !e.readingText) {
+    if (e.host) e.host->stopTextInput();
+    e.hostText = false;
+  }
   for (auto& p : e.keyPress) expire(p, now);
   for (auto& p : e.mousePress) expire(p, now);
   for (auto& p : e.mouseClick) expire(p, now);
@@ -163,15 +167,15 @@ void Key_BeginReadText(const char* initialText) {
   e.text = initialText ? initialText : "";
   if (static_cast<int>(e.text.size()) > e.maxText) e.text.resize(static_cast<size_t>(e.maxText));
   e.readingText = true;
-  if (e.host) e.host->startTextInput();
+  if (e.host && !e.hostText) e.host->startTextInput();
+  e.hostText = e.host != nullptr;
 }
 
 // Returns the text typed since Key_BeginReadText and stops reading; asked again before the next
 // Key_BeginReadText, it returns the same text.
 const char* Key_EndReadText() {
   Engine& e = engine();
-  if (e.readingText && e.host) e.host->stopTextInput();
-  e.readingText = false;
+  e.readingText = false;  // the host's text input goes off at the frame's end (inputFrameEnd)
   return keepString(e.text);
 }
 

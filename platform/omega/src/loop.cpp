@@ -138,6 +138,7 @@ void OE_Init(int32_t, int32_t) {
     std::exit(EXIT_FAILURE);
   }
   e.running = true;
+  e.hostText = false;
   e.quit = false;
   SDL_SetRenderDrawBlendMode(e.host->renderer(), SDL_BLENDMODE_BLEND);
   if (e.mouseLock) e.host->setMouseGrab(true);

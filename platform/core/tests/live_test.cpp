@@ -144,6 +144,17 @@ class Live : public ::testing::Test {
     env["XDG_DATA_HOME"] = xdg.string();
     return std::make_unique<Program>(exe, env, dir / errName);
   }
+  // The program started and shown, its pointer at (100, 100) of its window, or null. A start
+  // whose X connection the test's own server refused (a busy machine's hiccup, not what a test
+  // looks at: the program then only shows its error box) is tried once more.
+  std::unique_ptr<Program> startShown(const Game& g, const std::string& errName) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      auto p = start(g, {}, errName);
+      if (!p || !pointInto(*p, 100, 100)) return nullptr;
+      if (p->output().find("x11 not available") == std::string::npos) return p;
+    }
+    return nullptr;
+  }
   // Waits for the program's window and puts the pointer on it at (x, y) of the window.
   bool pointInto(const Program& p, int px, int py) {
     return x.xdotool("search --sync --onlyvisible --pid " + std::to_string(p.pid) + " '.*' mousemove --window %1 " +
@@ -342,8 +353,8 @@ TEST_F(Live, EndsOnDisplayLossAndOnSignals) {
     // its frames), it ends all the same.
     for (int sig : {SIGTERM, SIGINT, 0}) {
       SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGTERM while loading");
-      auto p = start(*g, {}, std::string(g->name) + "-signal.txt");
-      ASSERT_TRUE(pointInto(*p, 100, 100));
+      auto p = startShown(*g, std::string(g->name) + "-signal.txt");
+      ASSERT_TRUE(p);
       if (sig != 0 && g->running) {
         ASSERT_TRUE(p->says(g->running)) << p->output();
       }
